@@ -1,0 +1,57 @@
+// What nodes draw through. The frame is a 32-bit premultiplied ARGB buffer in pixels; a node's
+// toFrame transform maps its local design points (y up) to frame pixels (y down).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/geometry.h"
+
+namespace eng {
+
+enum class BlendMode { Normal, Additive };
+
+// A decoded picture: premultiplied ARGB8888 pixels, row 0 at the top. Immutable once made.
+class Texture {
+public:
+    Texture(std::string name, int width, int height, std::vector<uint32_t> pixels,
+            bool placeholder = false);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    const std::string& name() const { return name_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Size size() const { return {float(width_), float(height_)}; }
+    const std::vector<uint32_t>& pixels() const { return pixels_; }
+    bool isPlaceholder() const { return placeholder_; }
+    // The renderer's own image object for this texture (created on first use).
+    void* backendImage() const;
+
+private:
+    std::string name_;
+    int width_, height_;
+    std::vector<uint32_t> pixels_;
+    bool placeholder_;
+    mutable void* backend_ = nullptr;
+};
+using TexturePtr = std::shared_ptr<const Texture>;
+
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+    // Draws the texture's sub-rectangle src (pixels, origin top-left) onto the local rectangle
+    // dst (points, y up) through toFrame, with the opacity as a solid mask and a colour tint
+    // (white leaves the picture as it is).
+    virtual void drawTexture(const Texture& texture, Rect src, Rect dst, const Affine& toFrame,
+                             uint8_t opacity, Color3 tint, BlendMode blend) = 0;
+    // Fills the local rectangle through toFrame.
+    virtual void fillRect(Rect dst, const Affine& toFrame, Color4 color) = 0;
+    // Frame size in pixels.
+    virtual Size size() const = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,46 @@
+// Particle systems loaded from particle files (XML property lists, see tools/assets).
+#pragma once
+
+#include <string>
+
+#include "engine/canvas.h"
+#include "engine/node.h"
+
+namespace eng {
+
+class ParticleSystem : public Node {
+public:
+    // A missing or unreadable file logs "missing asset: <name>" and yields an empty system
+    // that finishes at once.
+    static ParticleSystem* create(const std::string& file) { return eng::create<ParticleSystem>(file); }
+    using Node::init;
+    bool init(const std::string& file);
+    std::string className() const override { return "ParticleSystem"; }
+
+    // Stop emitting; live particles finish their lives.
+    void stopSystem();
+    // Start again from the beginning.
+    void resetSystem();
+    // Emitting, or still has live particles.
+    bool isActive() const;
+    int particleCount() const;
+    void setAutoRemoveOnFinish(bool on) { autoRemove_ = on; }
+    // Emission angle in degrees (counter-clockwise from +x, as the files give it).
+    void setAngle(float degrees);
+    float angle() const;
+    const std::string& file() const { return file_; }
+
+    void update(float dt) override;
+    void draw(Canvas& canvas, const Affine& toFrame) const override;
+
+protected:
+    ~ParticleSystem() override;
+
+private:
+    struct Impl;
+    Impl* impl_ = nullptr;
+    std::string file_;
+    bool autoRemove_ = false;
+};
+
+}  // namespace eng
