@@ -1,0 +1,43 @@
+// The small animations that give the game its feel: button pulses, tools swooping in and out of
+// the tool panel, popups growing in and shrinking away, and particle bursts. Each starts engine
+// actions on the node it is given and returns at once; none has a completion callback (each
+// lasts its delay plus 0.5 s). A null node is skipped: a failed layer creation yields none.
+#pragma once
+
+#include "engine/geometry.h"
+
+namespace eng {
+class Node;
+class ParticleSystem;
+}  // namespace eng
+
+// Tag of the pulse actions, so a scene can stop a pulse without stopping its other actions.
+inline constexpr int kPulseActionTag = 5556;
+
+// One pulse: to scale 1.1 in 0.2 s and back to 1.0 in 0.2 s.
+void ScaleInOutEffectOnce(eng::Node* node);
+// The same pulse at half speed, forever (stacking when called twice).
+void ScaleInOutEffect(eng::Node* node);
+
+// After `delay`: cuts the previous entry sound (`SoundEntry`), plays "panel_come.mp3", then moves
+// to `target` in 0.5 s with a back-out ease.
+void ToolEntry(eng::Node* node, eng::Vec2 target, float delay);
+// After `delay`: cuts the previous exit sound (`SoundExit`), plays "pop_up_close.mp3", then moves
+// to `target` in 0.5 s with a back-in ease. The node stays where it lands.
+void ToolExit(eng::Node* node, eng::Vec2 target, float delay);
+
+// After `delay`: plays "panel_come.mp3" and scales to 1.0 in 0.5 s from the caller's scale.
+// `point` is not used.
+void PopupOpen(eng::Node* node, eng::Vec2 point, float delay);
+// After `delay`: plays "pop_up_close.mp3", scales to 0 in 0.5 s, then removes the node.
+void PopupClose(eng::Node* node, eng::Vec2 point, float delay);
+
+// A tool-complete burst (file by `WhichLevel`, at `position`, "PARTICLE.mp3") or, with
+// toolComplete false, the phase-complete shower ("PhaseComplete1.plist", "cheer.mp3"), which
+// ignores `position` and rises from 10 points below the screen at (384, -10 - HeightAdjust).
+// Returns the system, or null (and plays nothing) without a parent.
+eng::ParticleSystem* AddParticle(eng::Node* parent, eng::Vec2 position, bool stopAtOnce,
+                                 bool removeWhenFinished, int z, bool toolComplete);
+
+// The tool-complete particle file for a level; levels outside 1..9 use the menu's file.
+const char* ToolCompleteParticleFile(int level);

@@ -1,0 +1,145 @@
+// The skeleton every screen and popup is built on, written once: two-phase creation and the
+// scene factory, the touch point, the settings panel, the back key, and the two ways of blocking
+// input. A scene derives from GuardFrameLayer or ListenerFrameLayer, returns its class name from
+// className() (its differences come from FrameTable.h), overrides the handlers it needs, and
+// builds its own content in init() after calling the base init().
+//
+//   class BathView : public GuardFrameLayer {
+//   public:
+//       static eng::Scene* createScene() { return createSceneFor<BathView>(); }
+//       std::string className() const override { return "BathView"; }
+//       bool init() override {
+//           if (!GuardFrameLayer::init()) return false;
+//           background = createSprite(this, "BV_BG.png", {384, 650});
+//           guard = background;
+//           ...
+//       }
+//   protected:
+//       bool onTouchBegan(const eng::Touch& touch) override;  // touchPoint is already set
+//   };
+#pragma once
+
+#include <string>
+
+#include "engine/geometry.h"
+#include "engine/input.h"
+#include "engine/node.h"
+#include "engine/ref.h"
+#include "kit/FrameTable.h"
+
+class SettingPanel;
+
+namespace eng {
+class Scene;
+}
+
+// A new scene holding one new T as its only layer; an empty scene when T fails to initialise
+// (null only when even the scene cannot be made).
+template <class T>
+eng::Scene* createSceneFor();
+
+// Shared by both families: frame steps up to the settings panel, and the touch point.
+class FramedLayer : public eng::Layer {
+  public:
+    // Every framed class names itself; the name selects its row of the frame table.
+    std::string className() const override = 0;
+    const FrameTraits& frameTraits() const { return FrameTraitsFor(className()); }
+
+    // The last touch location in this layer's node space.
+    eng::Vec2 lastTouchPoint() const { return touchPoint; }
+    // The class's settings panel, or null where the table gives it none.
+    SettingPanel* settingPanelLayer() const { return settingPanel; }
+
+  protected:
+    // Layer base, screen name, offset, settings panel (in that order).
+    bool initFrame();
+    // Carries the touch into the layer's node space and stores it as touchPoint.
+    void storeTouchPoint(const eng::Touch& touch);
+
+    // Back key released (any key: the code says which). Does nothing unless a class overrides.
+    virtual void onKeyReleased(eng::KeyCode key);
+
+    eng::Vec2 touchPoint;
+    SettingPanel* settingPanel = nullptr;
+};
+
+// Family 1: touches are blocked while the guard node (as a rule the background sprite) runs any
+// action, not only Touch_Method's delay.
+class GuardFrameLayer : public FramedLayer {
+  public:
+    // Frame steps, then the key listener and the one-by-one touch listener (swallowing where
+    // the table says so). A subclass builds its content after this and sets `guard`.
+    bool init() override;
+
+    // Stops the guard's actions and runs a delay of `seconds` on it.
+    void Touch_Method(float seconds);
+    // True while the guard node runs any action.
+    bool isGuarded() const;
+
+  protected:
+    // Called with touchPoint already set, and only when the guard lets the touch through.
+    // Began returns whether the touch is taken (default: taken).
+    virtual bool onTouchBegan(const eng::Touch& touch);
+    virtual void onTouchMoved(const eng::Touch& touch);
+    // The frame logs "Vec2(%.0f,%.0f)" with touchPoint after this returns.
+    virtual void onTouchEnded(const eng::Touch& touch);
+    // The frame logs "touch cancelled"; nothing else happens unless a class overrides.
+    virtual void onTouchCancelled(const eng::Touch& touch);
+
+    eng::Weak<eng::Node> guard;
+
+  private:
+    bool began(const eng::Touch& touch);
+    void moved(const eng::Touch& touch);
+    void ended(const eng::Touch& touch);
+    void cancelled(const eng::Touch& touch);
+};
+
+// Family 2: touches and the back key are blocked by switching this class's own listeners off;
+// other listeners go on receiving.
+class ListenerFrameLayer : public FramedLayer {
+  public:
+    // Frame steps only; the class calls registerTouch() where its own set-up says.
+    bool init() override;
+
+    // Creates and registers the touch listener (swallowing where the table says so), then the
+    // key listener. A second call changes nothing.
+    void registerTouch();
+    // The name Alphabet, Balloon and ExitPopup use for registerTouch().
+    void setTouchRegister() { registerTouch(); }
+
+    void DisableTouch();
+    void EnableTouch();
+    // Touches off now, and back on `seconds` later; a pending switch-on is replaced.
+    void HoldTouchOFF(float seconds);
+    // The same for the key listener, in classes the table gives the back-key switch.
+    void DisableBackKey();
+    void EnableBackKey();
+    void HoldKeyBackOFF(float seconds);
+
+    bool isTouchEnabled() const;
+    bool isBackKeyEnabled() const;
+
+  protected:
+    virtual bool onTouchBegan(const eng::Touch& touch);
+    virtual void onTouchMoved(const eng::Touch& touch);
+    virtual void onTouchEnded(const eng::Touch& touch);
+    // A cancelled touch ends like any other, at its last point.
+    virtual void onTouchCancelled(const eng::Touch& touch);
+
+    // Owned by the engine's dispatcher; they live as long as this layer.
+    eng::TouchListener* touchListener = nullptr;
+    eng::KeyListener* keyListener = nullptr;
+};
+
+// --- implementation of the scene factory ---
+
+#include "engine/node.h"
+
+template <class T>
+eng::Scene* createSceneFor() {
+    eng::Scene* scene = eng::Scene::create();
+    if (!scene) return nullptr;
+    if (T* layer = eng::create<T>()) scene->addChild(layer);
+    return scene;
+}
