@@ -106,10 +106,12 @@ public:
 private:
     struct Transition;
     void setScene(Scene* next);
+    void finishTransition();
 
     Ptr<Scene> running_;
     Ptr<Scene> next_;
     std::unique_ptr<Transition> transition_;
+    double pendingFade_ = -1;  // seconds of the fade of the pending scene change; < 0: none
     std::unique_ptr<ActionManager> actions_;
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<Dispatcher> dispatcher_;

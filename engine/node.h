@@ -33,6 +33,8 @@ class MultiTouchListener;
 using ActionPtr = std::unique_ptr<Action>;
 
 inline constexpr int kNoTag = -1;
+// Timer repeat count meaning "no end".
+inline constexpr unsigned kRepeatForever = 0xffffffffu;
 
 class Node : public Ref {
 public:
@@ -58,7 +60,7 @@ public:
 
     void setLocalZOrder(int z);
     int localZOrder() const { return localZ_; }
-    void setGlobalZOrder(float z) { globalZ_ = z; }
+    void setGlobalZOrder(float z);
     float globalZOrder() const { return globalZ_; }
 
     void setTag(int tag) { tag_ = tag; }
