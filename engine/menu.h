@@ -34,6 +34,8 @@ public:
     void setNormalImage(const std::string& file);
     void setSelectedImage(const std::string& file);
     void setDisabledImage(const std::string& file);
+    // The picture shown when neither selected nor disabled; null for an item made with no image.
+    const TexturePtr& normalImage() const { return normal_; }
     void setCallback(Callback cb) { callback_ = std::move(cb); }
     // A disabled item ignores taps and keeps its normal look (or shows its disabled picture).
     void setEnabled(bool e) { enabled_ = e; }
