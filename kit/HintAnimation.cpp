@@ -68,28 +68,30 @@ eng::Vec2 HintAnimation::ArrowOffset(int direction) {
     return kArrowOffsets[static_cast<size_t>(direction)];
 }
 
+namespace {
+// Both tap hints: park the sprite hidden at its new place, then show it pressing after the delay.
+void startPressing(eng::Sprite* sprite, eng::Vec2 anchor, eng::Vec2 point, float rotation,
+                   float delay, eng::ActionPtr press) {
+    sprite->stopAllActions();
+    sprite->setVisible(false);
+    sprite->setAnchorPoint(anchor);
+    sprite->setRotation(rotation);
+    sprite->setPosition(point);
+    sprite->runAction(eng::sequence(eng::delay(delay), eng::show(),
+                                    eng::repeat(std::move(press), HintAnimation::kHintRounds)));
+}
+}  // namespace
+
 void HintAnimation::ShowTapHintHand(eng::Vec2 point, float rotation, float delay) {
-    tapHand_->stopAllActions();
-    tapHand_->setVisible(false);
-    tapHand_->setAnchorPoint({0, 1});
-    tapHand_->setRotation(rotation);
-    tapHand_->setPosition(point);
     // One press per second.
-    auto press = eng::sequence(eng::scaleTo(0.3, 0.8f), eng::delay(0.1), eng::scaleTo(0.3, 1.0f),
-                               eng::delay(0.3));
-    tapHand_->runAction(
-        eng::sequence(eng::delay(delay), eng::show(), eng::repeat(std::move(press), kHintRounds)));
+    startPressing(tapHand_, {0, 1}, point, rotation, delay,
+                  eng::sequence(eng::scaleTo(0.3, 0.8f), eng::delay(0.1), eng::scaleTo(0.3, 1.0f),
+                                eng::delay(0.3)));
 }
 
 void HintAnimation::ShowTapHintArrow(eng::Vec2 point, float rotation, float delay) {
-    arrow_->stopAllActions();
-    arrow_->setVisible(false);
-    arrow_->setAnchorPoint({0.5f, 1.0f});
-    arrow_->setRotation(rotation);
-    arrow_->setPosition(point);
-    auto press = eng::sequence(eng::scaleTo(0.3, 0.8f), eng::scaleTo(0.3, 1.0f));
-    arrow_->runAction(
-        eng::sequence(eng::delay(delay), eng::show(), eng::repeat(std::move(press), kHintRounds)));
+    startPressing(arrow_, {0.5f, 1.0f}, point, rotation, delay,
+                  eng::sequence(eng::scaleTo(0.3, 0.8f), eng::scaleTo(0.3, 1.0f)));
 }
 
 void HintAnimation::ShowArrowHint(eng::Vec2 point, float rotation, float delay, int direction) {
