@@ -1,0 +1,5 @@
+#include "activities/bath/BathView.h"
+
+eng::Scene* BathView::createScene() {
+    return createSceneFor<BathView>();
+}

@@ -1,0 +1,5 @@
+#include "activities/care/CareView.h"
+
+eng::Scene* CareView::createScene() {
+    return createSceneFor<CareView>();
+}

@@ -1,0 +1,5 @@
+#include "activities/dental/Dental.h"
+
+eng::Scene* Dental::createScene() {
+    return createSceneFor<Dental>();
+}

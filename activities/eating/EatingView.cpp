@@ -1,0 +1,5 @@
+#include "activities/eating/EatingView.h"
+
+eng::Scene* EatingView::createScene() {
+    return createSceneFor<EatingView>();
+}

@@ -1,0 +1,5 @@
+#include "activities/playroom/PandaPlaying.h"
+
+eng::Scene* PandaPlaying::createScene() {
+    return createSceneFor<PandaPlaying>();
+}

@@ -1,0 +1,5 @@
+#include "activities/scooter/Scooter.h"
+
+eng::Scene* Scooter::createScene() {
+    return createSceneFor<Scooter>();
+}

@@ -1,0 +1,5 @@
+#include "activities/shopping/ShoppingView.h"
+
+eng::Scene* ShoppingView::createScene() {
+    return createSceneFor<ShoppingView>();
+}

@@ -1,0 +1,5 @@
+#include "activities/toyrepair/ToyRepair.h"
+
+eng::Scene* ToyRepair::createScene() {
+    return createSceneFor<ToyRepair>();
+}

@@ -1,0 +1,54 @@
+// The splash, first scene of every launch: the panda over a bar that fills while the host
+// settles the privacy consent and, if it can, loads an advertisement; then a fade to the menu.
+// Without an advertisement the bar takes 101 ticks of 0.6 s; once one is loaded (asked every
+// second) the rest comes every 0.05 s. While the consent is open and the device is online, a
+// tick changes nothing.
+#pragma once
+
+#include <string>
+
+#include "kit/SceneFrame.h"
+
+namespace eng {
+class Label;
+class ProgressBar;
+}  // namespace eng
+
+class First_Screen : public FramedLayer {
+  public:
+    static constexpr float kEnterDelay = 2.0f;
+    static constexpr float kSlowTick = 0.6f;
+    static constexpr float kFastTick = 0.05f;
+    static constexpr float kAdPoll = 1.0f;
+    // The tick that reaches this count ends the splash.
+    static constexpr int kLastTick = 101;
+
+    static eng::Scene* createScene();
+    bool init() override;
+    std::string className() const override { return "First_Screen"; }
+
+    // Starts the ticks and the advertisement poll.
+    void Enter_Effect();
+    // Moves to the fast ticks once the host has an advertisement loaded.
+    void AdLoad();
+    // One tick of the bar.
+    void progress_done();
+
+    int tickCount() const { return counter_; }
+    eng::ProgressBar* bar() const { return bar_; }
+    eng::Label* label() const { return label_; }
+
+  private:
+    void buildLayout();
+    void registerTouch();
+    // Whether the bar may move: the consent is settled, or the device is offline. A host with
+    // no consent step (no "CheckConsent") counts as settled, or the splash would never end
+    // while online.
+    bool mayAdvance() const;
+    void finish();
+
+    int counter_ = 0;
+    eng::Label* label_ = nullptr;
+    eng::ProgressBar* bar_ = nullptr;
+    eng::Layer* emptyLayer_ = nullptr;
+};

@@ -1,0 +1,35 @@
+#include "app/LoadingLayout.h"
+
+#include "engine/progress_bar.h"
+#include "engine/skeleton.h"
+#include "engine/sprite.h"
+#include "kit/Helpers.h"
+
+namespace {
+constexpr int kPandaZ = 3;
+}
+
+eng::ProgressBar* BuildLoadingLayout(eng::Node* layer, eng::Vec2 barPosition) {
+    eng::Sprite* background = createSprite(layer, "Loading_BG.png", {384, 650});
+    background->setScaleY(1.1f);
+
+    if (eng::SkeletonNode* panda = eng::SkeletonNode::create("panda.json", "panda.atlas", 1.0f)) {
+        panda->setPosition(202, 814);
+        panda->setScale(0.7f);
+        panda->setTimeScale(0.65f);
+        panda->setAnimation(1, "normal_animation", true);
+        layer->addChild(panda, kPandaZ);
+    }
+
+    eng::Sprite* barBack = createSprite(layer, "Loading_ProgressBack.png", barPosition);
+    eng::Sprite* picture = eng::Sprite::create("Loading_Progress.png");
+    eng::ProgressBar* bar = picture ? eng::ProgressBar::create(picture) : nullptr;
+    if (!bar) return nullptr;
+    bar->setMidpoint({0, 0});
+    bar->setBarChangeRate({1, 0});
+    bar->setPercentage(0);
+    const eng::Size back = barBack->contentSize();
+    bar->setPosition(back.width * 0.5f, back.height * 0.5f);
+    barBack->addChild(bar);
+    return bar;
+}
