@@ -1,0 +1,43 @@
+#include "engine/canvas.h"
+
+#include <algorithm>
+
+#include "engine/render/pixman/pixman_image.h"
+
+namespace eng {
+
+Texture::Texture(std::string name, int width, int height, std::vector<uint32_t> pixels,
+                 bool placeholder)
+    : name_(std::move(name)),
+      width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      pixels_(std::move(pixels)),
+      placeholder_(placeholder) {
+    // A short buffer would let the compositor read past its end.
+    pixels_.resize(size_t(width_) * size_t(height_));
+}
+
+Texture::~Texture() {
+    auto* images = static_cast<PixmanTextureImage*>(backend_);
+    if (!images) return;
+    if (images->image) pixman_image_unref(images->image);
+    if (images->opaque) pixman_image_unref(images->opaque);
+    delete images;
+}
+
+void* Texture::backendImage() const {
+    if (backend_ || width_ == 0 || height_ == 0) return backend_;
+    auto* images = new PixmanTextureImage;
+    // pixman only reads a source image; the pixels stay immutable.
+    auto* bits = const_cast<uint32_t*>(pixels_.data());
+    images->image = pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_, bits, width_ * 4);
+    const bool opaque =
+        std::all_of(pixels_.begin(), pixels_.end(), [](uint32_t p) { return (p >> 24) == 0xff; });
+    if (opaque)
+        images->opaque =
+            pixman_image_create_bits(PIXMAN_x8r8g8b8, width_, height_, bits, width_ * 4);
+    backend_ = images;
+    return backend_;
+}
+
+}  // namespace eng

@@ -1,0 +1,276 @@
+#include "engine/render/pixman/pixman_canvas.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/render/pixman/pixman_image.h"
+
+namespace eng {
+
+namespace {
+
+pixman_image_t* img(void* p) {
+    return static_cast<pixman_image_t*>(p);
+}
+
+// Transforms in double: the fixed-point conversion is the only rounding pixman sees.
+struct Mat {
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    Mat operator*(const Mat& o) const {
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    }
+    void apply(double x, double y, double& ox, double& oy) const {
+        ox = a * x + c * y + tx;
+        oy = b * x + d * y + ty;
+    }
+};
+
+Mat toMat(const Affine& m) {
+    return {m.a, m.b, m.c, m.d, m.tx, m.ty};
+}
+
+bool nearInteger(double v) {
+    return std::fabs(v - std::round(v)) < 1e-3;
+}
+
+// 8-bit channel product, rounded, in pixman's 16-bit colour range.
+uint16_t channel16(unsigned v8, unsigned alpha8) {
+    return uint16_t((v8 * alpha8 * 65535u + 255u * 255u / 2u) / (255u * 255u));
+}
+
+// A solid source or mask; pixman colours are premultiplied.
+pixman_image_t* solid(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    const pixman_color_t c{channel16(r, a), channel16(g, a), channel16(b, a), channel16(255, a)};
+    return pixman_image_create_solid_fill(&c);
+}
+
+struct Box {
+    int x0, y0, x1, y1;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+// Pixels touched by the transformed rectangle (0,0)-(w,h), with a pixel of margin for the
+// filtered edge, inside the frame.
+Box coverage(const Mat& m, double w, double h, int fw, int fh) {
+    double xs[4], ys[4];
+    m.apply(0, 0, xs[0], ys[0]);
+    m.apply(w, 0, xs[1], ys[1]);
+    m.apply(0, h, xs[2], ys[2]);
+    m.apply(w, h, xs[3], ys[3]);
+    const auto [xmin, xmax] = std::minmax_element(xs, xs + 4);
+    const auto [ymin, ymax] = std::minmax_element(ys, ys + 4);
+    auto clampTo = [](double v, int hi) { return int(std::clamp(v, 0.0, double(hi))); };
+    return {clampTo(std::floor(*xmin) - 1, fw), clampTo(std::floor(*ymin) - 1, fh),
+            clampTo(std::ceil(*xmax) + 1, fw), clampTo(std::ceil(*ymax) + 1, fh)};
+}
+
+struct Pt {
+    double x, y;
+};
+
+// Clips a convex polygon to the half plane where keep(p) >= 0 (Sutherland-Hodgman).
+template <class F>
+std::vector<Pt> clipPolygon(const std::vector<Pt>& poly, F keep) {
+    std::vector<Pt> out;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const Pt& p = poly[i];
+        const Pt& q = poly[(i + 1) % poly.size()];
+        const double kp = keep(p), kq = keep(q);
+        if (kp >= 0) out.push_back(p);
+        if ((kp >= 0) != (kq >= 0)) {
+            const double t = kp / (kp - kq);
+            out.push_back({p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t});
+        }
+    }
+    return out;
+}
+
+pixman_point_fixed_t fixedPoint(const Pt& p) {
+    return {pixman_double_to_fixed(p.x), pixman_double_to_fixed(p.y)};
+}
+
+}  // namespace
+
+PixmanCanvas::PixmanCanvas(int width, int height) {
+    resize(width, height);
+}
+
+PixmanCanvas::~PixmanCanvas() {
+    if (image_) pixman_image_unref(img(image_));
+}
+
+void PixmanCanvas::resize(int width, int height) {
+    if (image_) pixman_image_unref(img(image_));
+    image_ = nullptr;
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    pixels_.assign(size_t(width_) * size_t(height_), 0u);
+    if (width_ > 0 && height_ > 0)
+        image_ =
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_, pixels_.data(), width_ * 4);
+}
+
+void PixmanCanvas::clear(Color4 color) {
+    const auto premul = [&](uint8_t v) { return uint32_t((v * color.a + 127) / 255); };
+    const uint32_t p =
+        uint32_t(color.a) << 24 | premul(color.r) << 16 | premul(color.g) << 8 | premul(color.b);
+    std::fill(pixels_.begin(), pixels_.end(), p);
+}
+
+void PixmanCanvas::drawTexture(const Texture& texture, Rect src, Rect dst, const Affine& toFrame,
+                               uint8_t opacity, Color3 tint, BlendMode blend) {
+    if (!image_ || opacity == 0) return;
+    auto* images = static_cast<const PixmanTextureImage*>(texture.backendImage());
+    if (!images || !images->image) return;
+    if (dst.size.width <= 0 || dst.size.height <= 0) return;
+
+    // Whole texture pixels only: a sub-image is a view into the texture's rows.
+    const int tw = texture.width(), th = texture.height();
+    const int sx0 = std::clamp(int(std::lround(src.minX())), 0, tw);
+    const int sy0 = std::clamp(int(std::lround(src.minY())), 0, th);
+    const int sx1 = std::clamp(int(std::lround(src.maxX())), 0, tw);
+    const int sy1 = std::clamp(int(std::lround(src.maxY())), 0, th);
+    const int sw = sx1 - sx0, sh = sy1 - sy0;
+    if (sw <= 0 || sh <= 0) return;
+
+    // Source pixels (y down) -> local points (y up) -> frame pixels.
+    const Mat local{dst.size.width / sw, 0, 0, -dst.size.height / sh, dst.minX(), dst.maxY()};
+    const Mat forward = toMat(toFrame) * local;
+    const double det = forward.a * forward.d - forward.b * forward.c;
+    if (!std::isfinite(det) || std::fabs(det) < 1e-9) return;
+
+    const bool whole = sw == tw && sh == th;
+    const bool plainTranslation = std::fabs(forward.a - 1) < 1e-6 &&
+                                  std::fabs(forward.d - 1) < 1e-6 && std::fabs(forward.b) < 1e-6 &&
+                                  std::fabs(forward.c) < 1e-6 && nearInteger(forward.tx) &&
+                                  nearInteger(forward.ty);
+
+    Box box = coverage(forward, sw, sh, width_, height_);
+    if (box.empty()) return;
+
+    pixman_image_t* source = nullptr;
+    const bool canCopy =
+        plainTranslation && images->opaque && blend == BlendMode::Normal && tint == colors::white;
+    if (whole) {
+        source = pixman_image_ref(canCopy ? images->opaque : images->image);
+    } else {
+        auto* bits = const_cast<uint32_t*>(texture.pixels().data()) + size_t(sy0) * tw + sx0;
+        source = pixman_image_create_bits(canCopy ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, sw, sh, bits,
+                                          tw * 4);
+    }
+
+    int srcX = box.x0, srcY = box.y0;
+    if (plainTranslation) {
+        const int ox = int(std::lround(forward.tx)), oy = int(std::lround(forward.ty));
+        box = {std::max(box.x0, ox), std::max(box.y0, oy), std::min(box.x1, ox + sw),
+               std::min(box.y1, oy + sh)};
+        if (box.empty()) {
+            pixman_image_unref(source);
+            return;
+        }
+        pixman_image_set_transform(source, nullptr);
+        pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        srcX = box.x0 - ox;
+        srcY = box.y0 - oy;
+    } else {
+        // pixman maps destination pixels back into the source.
+        const double id = 1.0 / det;
+        pixman_f_transform_t inv{};
+        inv.m[0][0] = forward.d * id;
+        inv.m[0][1] = -forward.c * id;
+        inv.m[0][2] = (forward.c * forward.ty - forward.d * forward.tx) * id;
+        inv.m[1][0] = -forward.b * id;
+        inv.m[1][1] = forward.a * id;
+        inv.m[1][2] = (forward.b * forward.tx - forward.a * forward.ty) * id;
+        inv.m[2][2] = 1;
+        pixman_transform_t fixed;
+        // A picture shrunk below a 32768th of its size does not fit pixman's fixed point and
+        // would not show anyway.
+        if (!pixman_transform_from_pixman_f_transform(&fixed, &inv)) {
+            pixman_image_unref(source);
+            return;
+        }
+        pixman_image_set_transform(source, &fixed);
+        pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    }
+    pixman_image_set_repeat(source, PIXMAN_REPEAT_NONE);
+
+    const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+    auto composite = [&](pixman_op_t op, pixman_image_t* mask) {
+        pixman_image_composite32(op, source, mask, img(image_), srcX, srcY, 0, 0, box.x0, box.y0, w,
+                                 h);
+    };
+    if (tint == colors::white) {
+        pixman_image_t* mask = opacity < 255 ? solid(0, 0, 0, opacity) : nullptr;
+        composite(blend == BlendMode::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, mask);
+        if (mask) pixman_image_unref(mask);
+    } else {
+        // A tint scales the colour channels but not the coverage: a per-channel mask adds the
+        // tinted colour, after (for normal blending) the picture's coverage has cut the
+        // destination as OVER would.
+        if (blend == BlendMode::Normal) {
+            pixman_image_t* cover = opacity < 255 ? solid(0, 0, 0, opacity) : nullptr;
+            composite(PIXMAN_OP_OUT_REVERSE, cover);
+            if (cover) pixman_image_unref(cover);
+        }
+        const pixman_color_t c{channel16(tint.r, opacity), channel16(tint.g, opacity),
+                               channel16(tint.b, opacity), channel16(255, opacity)};
+        pixman_image_t* mask = pixman_image_create_solid_fill(&c);
+        pixman_image_set_component_alpha(mask, 1);
+        composite(PIXMAN_OP_ADD, mask);
+        pixman_image_unref(mask);
+    }
+    pixman_image_unref(source);
+}
+
+void PixmanCanvas::fillRect(Rect dst, const Affine& toFrame, Color4 color) {
+    if (!image_ || color.a == 0 || dst.size.width <= 0 || dst.size.height <= 0) return;
+    const Mat m = toMat(toFrame);
+    std::vector<Pt> poly(4);
+    m.apply(dst.minX(), dst.minY(), poly[0].x, poly[0].y);
+    m.apply(dst.maxX(), dst.minY(), poly[1].x, poly[1].y);
+    m.apply(dst.maxX(), dst.maxY(), poly[2].x, poly[2].y);
+    m.apply(dst.minX(), dst.maxY(), poly[3].x, poly[3].y);
+    const pixman_op_t op = color.a == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+
+    // Pixel-aligned rectangles (layers, mostly) fill whole pixels.
+    const bool aligned = std::fabs(m.b) < 1e-6 && std::fabs(m.c) < 1e-6 &&
+                         std::all_of(poly.begin(), poly.end(), [](const Pt& p) {
+                             return nearInteger(p.x) && nearInteger(p.y);
+                         });
+    if (aligned) {
+        double x0 = poly[0].x, x1 = poly[2].x, y0 = poly[0].y, y1 = poly[2].y;
+        if (x0 > x1) std::swap(x0, x1);
+        if (y0 > y1) std::swap(y0, y1);
+        const pixman_box32_t box{int(std::clamp(std::round(x0), 0.0, double(width_))),
+                                 int(std::clamp(std::round(y0), 0.0, double(height_))),
+                                 int(std::clamp(std::round(x1), 0.0, double(width_))),
+                                 int(std::clamp(std::round(y1), 0.0, double(height_)))};
+        if (box.x2 <= box.x1 || box.y2 <= box.y1) return;
+        const pixman_color_t c{channel16(color.r, color.a), channel16(color.g, color.a),
+                               channel16(color.b, color.a), channel16(255, color.a)};
+        pixman_image_fill_boxes(op, img(image_), &c, 1, &box);
+        return;
+    }
+
+    // Anything else is an antialiased polygon, clipped to the frame first so that its corners
+    // fit pixman's fixed point.
+    const double w = width_, h = height_;
+    poly = clipPolygon(poly, [](const Pt& p) { return p.x + 1; });
+    poly = clipPolygon(poly, [&](const Pt& p) { return w + 1 - p.x; });
+    poly = clipPolygon(poly, [](const Pt& p) { return p.y + 1; });
+    poly = clipPolygon(poly, [&](const Pt& p) { return h + 1 - p.y; });
+    if (poly.size() < 3) return;
+    std::vector<pixman_triangle_t> tris;
+    for (size_t i = 1; i + 1 < poly.size(); ++i)
+        tris.push_back({fixedPoint(poly[0]), fixedPoint(poly[i]), fixedPoint(poly[i + 1])});
+    pixman_image_t* source = solid(color.r, color.g, color.b, color.a);
+    // Edge coverage blends even for an opaque colour.
+    pixman_composite_triangles(PIXMAN_OP_OVER, source, img(image_), PIXMAN_a8, 0, 0, 0, 0,
+                               int(tris.size()), tris.data());
+    pixman_image_unref(source);
+}
+
+}  // namespace eng

@@ -1,0 +1,151 @@
+#include "engine/sprite.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/files.h"
+#include "engine/log.h"
+#include "engine/render/missing_asset.h"
+#include "engine/render/sdl_pixels.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kPlaceholderSize = 64;
+constexpr uint32_t kMagenta = 0xffff00ffu;
+
+std::unordered_map<std::string, TexturePtr>& cache() {
+    static std::unordered_map<std::string, TexturePtr> textures;
+    return textures;
+}
+
+std::unordered_set<std::string>& reported() {
+    static std::unordered_set<std::string> names;
+    return names;
+}
+
+TexturePtr decode(const std::string& name, const std::string& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) return nullptr;
+    const int w = loaded->w, h = loaded->h;
+    std::vector<uint32_t> pixels = detail::premultipliedPixels(loaded);
+    SDL_FreeSurface(loaded);
+    if (pixels.size() != size_t(w) * size_t(h)) return nullptr;
+    return std::make_shared<Texture>(name, w, h, std::move(pixels));
+}
+
+TexturePtr placeholder(const std::string& name) {
+    return std::make_shared<Texture>(
+        name, kPlaceholderSize, kPlaceholderSize,
+        std::vector<uint32_t>(size_t(kPlaceholderSize) * kPlaceholderSize, kMagenta), true);
+}
+
+}  // namespace
+
+namespace detail {
+
+void reportMissingAsset(const std::string& name) {
+    if (reported().insert(name).second) log("missing asset: %s", name.c_str());
+}
+
+void forgetMissingAssets() {
+    reported().clear();
+}
+
+}  // namespace detail
+
+TexturePtr loadTexture(const std::string& file) {
+    auto& textures = cache();
+    if (auto it = textures.find(file); it != textures.end()) return it->second;
+    const std::string path = Files::get().fullPath(file);
+    TexturePtr texture = path.empty() ? nullptr : decode(file, path);
+    if (!texture) {
+        if (!path.empty()) log("cannot read image %s: %s", path.c_str(), IMG_GetError());
+        detail::reportMissingAsset(file);
+        texture = placeholder(file);
+    }
+    textures.emplace(file, texture);
+    return texture;
+}
+
+void clearTextureCache() {
+    cache().clear();
+    detail::forgetMissingAssets();
+}
+
+bool Sprite::init() {
+    setAnchorPoint({0.5f, 0.5f});
+    return Node::init();
+}
+
+bool Sprite::init(const std::string& file) {
+    return init(loadTexture(file));
+}
+
+bool Sprite::init(TexturePtr texture) {
+    if (!init()) return false;
+    setTexture(std::move(texture));
+    return true;
+}
+
+void Sprite::setTexture(TexturePtr texture) {
+    texture_ = std::move(texture);
+    setContentSize(texture_ ? texture_->size() : Size{});
+}
+
+void Sprite::setTexture(const std::string& file) {
+    setTexture(loadTexture(file));
+}
+
+void Sprite::draw(Canvas& canvas, const Affine& toFrame) const {
+    if (!texture_) return;
+    const Rect whole{0, 0, float(texture_->width()), float(texture_->height())};
+    // The mirror keeps the picture in its own box.
+    const Affine m = isFlippedX() ? toFrame * Affine{-1, 0, 0, 1, whole.size.width, 0} : toFrame;
+    canvas.drawTexture(*texture_, whole, whole, m, opacity(), color(), blend_);
+}
+
+namespace {
+
+class AnimateFrames : public IntervalAction {
+  public:
+    AnimateFrames(std::vector<TexturePtr> frames, double delay)
+        : IntervalAction(delay * double(frames.size())), frames_(std::move(frames)) {}
+
+    void start(Node* target) override {
+        IntervalAction::start(target);
+        shown_ = -1;
+    }
+
+    void update(double t) override {
+        auto* sprite = dynamic_cast<Sprite*>(target_);
+        if (!sprite || frames_.empty()) return;
+        const int n = int(frames_.size());
+        // Each frame holds for one delay; the last one stays once the time is up.
+        const int index = std::min(n - 1, int(t * n + 1e-9));
+        if (index == shown_) return;
+        shown_ = index;
+        sprite->setTexture(frames_[size_t(index)]);
+    }
+
+  private:
+    std::vector<TexturePtr> frames_;
+    int shown_ = -1;
+};
+
+}  // namespace
+
+ActionPtr animateFrames(std::vector<std::string> files, double delayPerFrame) {
+    std::vector<TexturePtr> frames;
+    frames.reserve(files.size());
+    for (const auto& f : files)
+        frames.push_back(loadTexture(f));
+    return std::make_unique<AnimateFrames>(std::move(frames),
+                                           delayPerFrame < 0 ? 0 : delayPerFrame);
+}
+
+}  // namespace eng

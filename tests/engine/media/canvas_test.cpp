@@ -1,0 +1,204 @@
+// The compositor on its own: where a picture lands and how it blends.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/canvas.h"
+#include "engine/render/pixman/pixman_canvas.h"
+#include "tests/engine/media/media_test.h"
+
+namespace media_test {
+namespace {
+
+using eng::Affine;
+using eng::BlendMode;
+using eng::Color3;
+using eng::Color4;
+using eng::PixmanCanvas;
+using eng::Rect;
+using eng::Texture;
+
+std::shared_ptr<Texture> solidTexture(int w, int h, uint32_t pixel) {
+    return std::make_shared<Texture>("solid", w, h, std::vector<uint32_t>(size_t(w) * h, pixel));
+}
+
+// Local points (y up) of a canvas `h` pixels high onto its pixels.
+Affine flipY(float h) {
+    return Affine{1, 0, 0, -1, 0, h};
+}
+
+void draw(PixmanCanvas& c, const Texture& t, const Affine& m, uint8_t opacity = 255,
+          Color3 tint = eng::colors::white, BlendMode blend = BlendMode::Normal) {
+    const Rect whole{0, 0, float(t.width()), float(t.height())};
+    c.drawTexture(t, whole, whole, m, opacity, tint, blend);
+}
+
+TEST(PixmanCanvasTest, PlacesAPictureUprightWithLocalYUp) {
+    PixmanCanvas c(20, 20);
+    c.clear({0, 0, 0, 255});
+    // A 4 x 2 picture: top row red, bottom row green.
+    std::vector<uint32_t> px(8, opaque(0, 255, 0));
+    std::fill(px.begin(), px.begin() + 4, opaque(255, 0, 0));
+    Texture t("rows", 4, 2, px);
+    draw(c, t, flipY(20) * Affine::translation(5, 3));  // lower-left corner at (5, 3) points
+    // Points y 3..5 are pixel rows 15..17; the picture's top row is the upper one (row 15).
+    EXPECT_TRUE(near(c.pixel(5, 15), opaque(255, 0, 0), 0));
+    EXPECT_TRUE(near(c.pixel(8, 16), opaque(0, 255, 0), 0));
+    EXPECT_TRUE(near(c.pixel(9, 16), opaque(0, 0, 0), 0));
+    EXPECT_TRUE(near(c.pixel(5, 17), opaque(0, 0, 0), 0));
+    EXPECT_TRUE(near(c.pixel(4, 15), opaque(0, 0, 0), 0));
+}
+
+TEST(PixmanCanvasTest, RotatesAndScalesThroughTheTransform) {
+    PixmanCanvas c(40, 40);
+    c.clear({0, 0, 0, 255});
+    auto t = solidTexture(10, 2, opaque(255, 255, 255));
+    // A 10 x 2 bar, doubled, turned 90 degrees clockwise about its centre placed at (20, 20).
+    const Affine m = flipY(40) * Affine::translation(20, 20) * Affine::rotationCW(90) *
+                     Affine::scaling(2, 2) * Affine::translation(-5, -1);
+    draw(c, *t, m);
+    // Now 4 wide and 20 high around pixel (20, 20).
+    EXPECT_TRUE(near(c.pixel(20, 12), opaque(255, 255, 255), 8));
+    EXPECT_TRUE(near(c.pixel(19, 28), opaque(255, 255, 255), 8));
+    EXPECT_TRUE(near(c.pixel(28, 20), opaque(0, 0, 0), 0));
+    EXPECT_TRUE(near(c.pixel(20, 32), opaque(0, 0, 0), 0));
+}
+
+struct BlendCase {
+    const char* name;
+    uint32_t under;
+    uint32_t picture;
+    uint8_t opacity;
+    Color3 tint;
+    BlendMode blend;
+    uint32_t expected;
+};
+
+class PixmanBlendTest : public ::testing::TestWithParam<BlendCase> {};
+
+TEST_P(PixmanBlendTest, Composes) {
+    const BlendCase& k = GetParam();
+    PixmanCanvas c(8, 8);
+    std::fill(const_cast<uint32_t*>(c.pixels()), const_cast<uint32_t*>(c.pixels()) + 64, k.under);
+    auto t = solidTexture(8, 8, k.picture);
+    draw(c, *t, Affine::identity(), k.opacity, k.tint, k.blend);
+    EXPECT_TRUE(near(c.pixel(4, 4), k.expected, 2)) << k.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PixmanBlendTest,
+                         ::testing::Values(BlendCase{"opaque over",
+                                                     opaque(0, 0, 255),
+                                                     opaque(255, 0, 0),
+                                                     255,
+                                                     {255, 255, 255},
+                                                     BlendMode::Normal,
+                                                     opaque(255, 0, 0)},
+                                           BlendCase{"half opacity",
+                                                     opaque(0, 0, 255),
+                                                     opaque(255, 0, 0),
+                                                     128,
+                                                     {255, 255, 255},
+                                                     BlendMode::Normal,
+                                                     opaque(128, 0, 127)},
+                                           BlendCase{"half-transparent picture",
+                                                     opaque(0, 0, 255),
+                                                     premultiply({255, 0, 0, 128}),
+                                                     255,
+                                                     {255, 255, 255},
+                                                     BlendMode::Normal,
+                                                     opaque(128, 0, 127)},
+                                           BlendCase{"tint multiplies the colour",
+                                                     opaque(0, 0, 255),
+                                                     opaque(255, 255, 255),
+                                                     255,
+                                                     {255, 128, 0},
+                                                     BlendMode::Normal,
+                                                     opaque(255, 128, 0)},
+                                           BlendCase{"black tint keeps the coverage",
+                                                     opaque(0, 0, 255),
+                                                     opaque(255, 255, 255),
+                                                     255,
+                                                     {0, 0, 0},
+                                                     BlendMode::Normal,
+                                                     opaque(0, 0, 0)},
+                                           BlendCase{"tint with opacity",
+                                                     opaque(0, 0, 255),
+                                                     opaque(255, 255, 255),
+                                                     128,
+                                                     {255, 0, 0},
+                                                     BlendMode::Normal,
+                                                     opaque(128, 0, 127)},
+                                           BlendCase{"additive adds",
+                                                     opaque(0, 0, 200),
+                                                     opaque(200, 0, 100),
+                                                     255,
+                                                     {255, 255, 255},
+                                                     BlendMode::Additive,
+                                                     opaque(200, 0, 255)},
+                                           BlendCase{"additive tinted and faded",
+                                                     opaque(0, 0, 0),
+                                                     opaque(255, 255, 255),
+                                                     128,
+                                                     {255, 0, 0},
+                                                     BlendMode::Additive,
+                                                     opaque(128, 0, 0)}));
+
+TEST(PixmanCanvasTest, FillsAlignedAndRotatedRectangles) {
+    PixmanCanvas c(20, 20);
+    c.clear({0, 0, 0, 255});
+    c.fillRect(Rect{2, 2, 4, 4}, Affine::identity(), Color4{255, 0, 0, 255});
+    EXPECT_TRUE(near(c.pixel(2, 2), opaque(255, 0, 0), 0));
+    EXPECT_TRUE(near(c.pixel(5, 5), opaque(255, 0, 0), 0));
+    EXPECT_TRUE(near(c.pixel(6, 6), opaque(0, 0, 0), 0));
+    c.fillRect(Rect{0, 0, 20, 20}, Affine::identity(), Color4{255, 255, 255, 128});
+    EXPECT_TRUE(near(c.pixel(10, 10), opaque(128, 128, 128), 1));
+
+    // A diamond: a square turned 45 degrees about the canvas centre.
+    c.clear({0, 0, 0, 255});
+    c.fillRect(Rect{-5, -5, 10, 10}, Affine::translation(10, 10) * Affine::rotationCW(45),
+               Color4{0, 255, 0, 255});
+    EXPECT_TRUE(near(c.pixel(10, 10), opaque(0, 255, 0), 0));
+    EXPECT_TRUE(near(c.pixel(10, 4), opaque(0, 255, 0), 1));  // towards a tip, 7 px out
+    EXPECT_TRUE(near(c.pixel(15, 15), opaque(0, 0, 0), 0));   // beyond the side
+    // Far outside the frame does not trip the fixed-point corners.
+    c.fillRect(Rect{-1e6f, -1e6f, 2e6f, 2e6f}, Affine::rotationCW(30), Color4{0, 0, 255, 255});
+    EXPECT_TRUE(near(c.pixel(19, 0), opaque(0, 0, 255), 0));
+}
+
+TEST(PixmanCanvasTest, SubRectangleDrawsOnlyThatPartEvenWhenRotated) {
+    PixmanCanvas c(40, 40);
+    c.clear({0, 0, 0, 255});
+    // Left half red, right half green; only the left half is drawn.
+    std::vector<uint32_t> px(20 * 10);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x)
+            px[size_t(y) * 20 + x] = x < 10 ? opaque(255, 0, 0) : opaque(0, 255, 0);
+    Texture t("halves", 20, 10, px);
+    const Affine m =
+        Affine::translation(20, 20) * Affine::rotationCW(30) * Affine::translation(-5, -5);
+    c.drawTexture(t, Rect{0, 0, 10, 10}, Rect{0, 0, 10, 10}, m, 255, eng::colors::white,
+                  BlendMode::Normal);
+    int red = 0, green = 0;
+    for (uint32_t p : c.pixelVector()) {
+        red += ((p >> 16) & 0xff) > 200;
+        green += ((p >> 8) & 0xff) > 10;
+    }
+    EXPECT_EQ(green, 0);
+    EXPECT_GT(red, 60);
+    EXPECT_TRUE(near(c.pixel(20, 20), opaque(255, 0, 0), 0));
+}
+
+TEST(PixmanCanvasTest, ZeroScaleAndEmptyPicturesDrawNothing) {
+    PixmanCanvas c(8, 8);
+    c.clear({0, 0, 0, 255});
+    auto t = solidTexture(8, 8, opaque(255, 255, 255));
+    draw(c, *t, Affine::scaling(0, 1));
+    draw(c, *t, Affine::scaling(1e-7f, 1e-7f));
+    Texture empty("empty", 0, 0, {});
+    draw(c, empty, Affine::identity());
+    for (uint32_t p : c.pixelVector())
+        ASSERT_EQ(p, opaque(0, 0, 0));
+}
+
+}  // namespace
+}  // namespace media_test

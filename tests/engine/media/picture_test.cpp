@@ -1,0 +1,83 @@
+#include <algorithm>
+
+#include "engine/action.h"
+#include "engine/sprite.h"
+#include "tests/engine/media/media_test.h"
+
+namespace media_test {
+namespace {
+
+using eng::Color4;
+
+class PictureTest : public MediaTest {};
+
+TEST_F(PictureTest, LoadsAPictureAtItsSizeWithPremultipliedPixels) {
+    writePicture("two.png", 3, 2, [](int x, int y) {
+        return x == 0 && y == 0 ? Color4{255, 0, 0, 128} : Color4{0, 0, 255, 255};
+    });
+    eng::TexturePtr t = eng::loadTexture("two.png");
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->width(), 3);
+    EXPECT_EQ(t->height(), 2);
+    EXPECT_FALSE(t->isPlaceholder());
+    // Row 0 is the top row of the file.
+    EXPECT_TRUE(near(t->pixels()[0], 0x80800000u, 1));
+    EXPECT_TRUE(near(t->pixels()[5], opaque(0, 0, 255), 0));
+    EXPECT_EQ(eng::loadTexture("two.png"), t) << "cached by file name";
+
+    eng::Sprite* s = eng::Sprite::create("two.png");
+    EXPECT_EQ(s->contentSize(), (eng::Size{3, 2}));
+    EXPECT_EQ(s->anchorPoint(), (eng::Vec2{0.5f, 0.5f}));
+}
+
+TEST_F(PictureTest, MissingPictureIsAMagentaPlaceholderLoggedOnce) {
+    eng::Sprite* a = eng::Sprite::create("nowhere.png");
+    eng::Sprite* b = eng::Sprite::create("nowhere.png");
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->contentSize(), (eng::Size{64, 64}));
+    ASSERT_TRUE(a->texture()->isPlaceholder());
+    const auto& px = a->texture()->pixels();
+    EXPECT_TRUE(std::all_of(px.begin(), px.end(), [](uint32_t p) { return p == 0xffff00ffu; }));
+    EXPECT_EQ(traceTexts("log"), std::vector<std::string>{"missing asset: nowhere.png"});
+
+    // A file that exists but is no picture is missing too.
+    std::FILE* f = std::fopen((dir.str() + "broken.png").c_str(), "wb");
+    std::fputs("not a png", f);
+    std::fclose(f);
+    EXPECT_TRUE(eng::loadTexture("broken.png")->isPlaceholder());
+    EXPECT_TRUE(traced("log", "missing asset: broken.png"));
+}
+
+TEST_F(PictureTest, ShowingAnotherPictureResizesTheSprite) {
+    writeSolid("small.png", 4, 4, {255, 255, 255, 255});
+    writeSolid("wide.png", 10, 2, {255, 255, 255, 255});
+    eng::Sprite* s = eng::Sprite::create("small.png");
+    s->setTexture("wide.png");
+    EXPECT_EQ(s->contentSize(), (eng::Size{10, 2}));
+    s->setTexture(eng::TexturePtr());
+    EXPECT_EQ(s->contentSize(), (eng::Size{0, 0}));
+    EXPECT_EQ(eng::Sprite::create()->contentSize(), (eng::Size{0, 0}));
+}
+
+TEST_F(PictureTest, FrameAnimationShowsEachFrameForItsDelayAndKeepsTheLast) {
+    const std::vector<std::string> files = {writeSolid("f1.png", 1, 1, {255, 0, 0, 255}),
+                                            writeSolid("f2.png", 2, 1, {0, 255, 0, 255}),
+                                            writeSolid("f3.png", 3, 1, {0, 0, 255, 255})};
+    runEmptyScene();
+    eng::Sprite* s = eng::Sprite::create("f1.png");
+    eng::director().runningScene()->addChild(s);
+    s->runAction(eng::animateFrames(files, 0.1));
+    auto shown = [&] { return s->texture()->name(); };
+    frames(1);
+    EXPECT_EQ(shown(), "f1.png");
+    advance(0.1);
+    EXPECT_EQ(shown(), "f2.png");
+    advance(0.1);
+    EXPECT_EQ(shown(), "f3.png");
+    advance(0.5);
+    EXPECT_EQ(shown(), "f3.png");
+    EXPECT_FALSE(s->hasRunningAction());
+}
+
+}  // namespace
+}  // namespace media_test
