@@ -1,0 +1,100 @@
+#include "runners/options.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "runners/session.h"
+
+namespace runner {
+
+bool ArgReader::value(const std::string& flag, std::string& out) {
+    if (i_ >= argc_) {
+        problem_ = flag + " needs a value";
+        return false;
+    }
+    out = argv_[i_++];
+    problem_ = "bad value '" + out + "' for " + flag;
+    return true;
+}
+
+int ArgReader::fail(const char* usage) const {
+    std::fprintf(stderr, "%s\n%s", problem_.empty() ? "bad arguments" : problem_.c_str(), usage);
+    return 2;
+}
+
+namespace {
+bool toDouble(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return *end == '\0' && std::isfinite(out);
+}
+}  // namespace
+
+bool parseScreen(const std::string& s, eng::Size& out) {
+    const auto x = s.find('x');
+    double w, h;
+    if (x == std::string::npos || !toDouble(s.substr(0, x), w) || !toDouble(s.substr(x + 1), h))
+        return false;
+    if (w < 16 || h < 16 || w > 16384 || h > 16384) return false;
+    out = {float(std::round(w)), float(std::round(h))};
+    return true;
+}
+
+bool parseSeed(const std::string& s, uint32_t& out) {
+    double v;
+    if (!toDouble(s, v) || v < 0 || v > 4294967295.0 || v != std::floor(v)) return false;
+    out = uint32_t(v);
+    return true;
+}
+
+bool parseSeconds(const std::string& s, double& out) {
+    return toDouble(s, out) && out >= 0;
+}
+
+bool parseShot(const std::string& s, double& time, std::string& file) {
+    const auto colon = s.find(':');
+    if (colon == std::string::npos || !parseSeconds(s.substr(0, colon), time)) return false;
+    file = s.substr(colon + 1);
+    return !file.empty();
+}
+
+bool parseKeyValue(const std::string& s, std::pair<std::string, std::string>& out) {
+    const auto eq = s.find('=');
+    if (eq == std::string::npos || eq == 0) return false;
+    out = {s.substr(0, eq), s.substr(eq + 1)};
+    return true;
+}
+
+void deliver(Session& session, const ScriptEvent& e) {
+    using Kind = ScriptEvent::Kind;
+    switch (e.kind) {
+        case Kind::Down:
+            session.touch(eng::TouchPhase::Began, e.id, {e.x, e.y});
+            break;
+        case Kind::Move:
+            session.touch(eng::TouchPhase::Moved, e.id, {e.x, e.y});
+            break;
+        case Kind::Up:
+            session.touch(eng::TouchPhase::Ended, e.id, {e.x, e.y});
+            break;
+        case Kind::Cancel:
+            session.touch(eng::TouchPhase::Cancelled, e.id, {e.x, e.y});
+            break;
+        case Kind::KeyBack:
+            session.backKey();
+            break;
+        case Kind::Background:
+            session.background();
+            break;
+        case Kind::Foreground:
+            session.foreground();
+            break;
+        case Kind::Host:
+            session.configureHost(e.key, e.value);
+            break;
+    }
+}
+
+}  // namespace runner

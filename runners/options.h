@@ -1,0 +1,41 @@
+// Command-line parsing shared by the two desktop programs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "engine/geometry.h"
+#include "runners/script.h"
+
+namespace runner {
+
+class Session;
+
+class ArgReader {
+  public:
+    ArgReader(int argc, char** argv) : argc_(argc), argv_(argv) {}
+    bool more() const { return i_ < argc_; }
+    std::string next() { return argv_[i_++]; }
+    // Reads the value of a flag; reports a missing one.
+    bool value(const std::string& flag, std::string& out);
+    // Prints the last problem and the usage; returns the exit status for a usage error.
+    int fail(const char* usage) const;
+
+  private:
+    int argc_;
+    char** argv_;
+    int i_ = 1;
+    std::string problem_;
+};
+
+bool parseScreen(const std::string& s, eng::Size& out);  // "1080x2340"
+bool parseSeed(const std::string& s, uint32_t& out);
+bool parseSeconds(const std::string& s, double& out);
+bool parseShot(const std::string& s, double& time, std::string& file);  // "SECONDS:FILE"
+bool parseKeyValue(const std::string& s, std::pair<std::string, std::string>& out);
+
+// Hands one script event to the session.
+void deliver(Session& session, const ScriptEvent& event);
+
+}  // namespace runner
