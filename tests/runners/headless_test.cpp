@@ -1,0 +1,125 @@
+// The headless runner as a process, the way CI and people use it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+};
+
+Outcome runHeadless(const std::string& args) {
+    const std::string cmd =
+        std::string(BRIMWELL_BINARY_DIR) + "/brimwell-headless " + args + " 2>&1";
+    Outcome r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    while (fgets(buf.data(), buf.size(), p))
+        r.out += buf.data();
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128;
+    return r;
+}
+
+class Headless : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("brimwell-headless-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string write(const std::string& name, const std::string& text) const {
+        std::ofstream(path(name)) << text;
+        return path(name);
+    }
+    static std::string slurp(const std::string& file) {
+        std::ifstream in(file);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // Width and height from a PNG's header chunk.
+    static std::pair<int, int> pngSize(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        unsigned char h[24] = {};
+        in.read(reinterpret_cast<char*>(h), sizeof h);
+        if (!in || h[1] != 'P' || h[2] != 'N' || h[3] != 'G') return {0, 0};
+        auto be = [&](int i) {
+            return (h[i] << 24) | (h[i + 1] << 16) | (h[i + 2] << 8) | h[i + 3];
+        };
+        return {be(16), be(20)};
+    }
+    fs::path dir_;
+};
+
+TEST_F(Headless, ReachesTheMenuAndWritesTraceAndScreenshots) {
+    const std::string args = "--screen 540x1170 --seed 7 --writable " + path("w") +
+                             " --until 12 --trace " + path("trace.txt") +
+                             " --screenshot 11:" + path("menu.png") + " --host ad-after=1";
+    const Outcome r = runHeadless(args);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string trace = slurp(path("trace.txt"));
+    const auto splash = trace.find(" scene First_Screen");
+    const auto menu = trace.find(" scene MainScreen fade=1.0");
+    EXPECT_NE(splash, std::string::npos) << trace;
+    EXPECT_NE(menu, std::string::npos) << trace;
+    EXPECT_LT(splash, menu);
+    EXPECT_NE(trace.find("host AppActivity.Screen_View_Name \"MainScreen\""), std::string::npos);
+    EXPECT_EQ(pngSize(path("menu.png")), std::make_pair(540, 1170));
+    EXPECT_NE(r.out.find("screenshot 11.000 " + path("menu.png")), std::string::npos) << r.out;
+}
+
+TEST_F(Headless, SameSeedAndScriptGiveTheSameTrace) {
+    const std::string script = write("s.txt",
+                                     "at 10 tap 384 500\n"
+                                     "at 11 drag 100 600 600 600 20\n"
+                                     "at 12 key back\n");
+    for (const char* name : {"a.txt", "b.txt"}) {
+        fs::remove_all(path("w"));
+        const Outcome r = runHeadless("--seed 3 --writable " + path("w") + " --script " + script +
+                                      " --trace " + path(name));
+        ASSERT_EQ(r.status, 0) << r.out;
+    }
+    const std::string a = slurp(path("a.txt"));
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, slurp(path("b.txt")));
+}
+
+TEST_F(Headless, AScriptErrorStopsBeforeTheGameStarts) {
+    const std::string script = write("bad.txt", "at 1 tap 10 10\nat 2 wiggle 3 4\n");
+    const Outcome r = runHeadless("--writable " + path("w") + " --script " + script + " --trace " +
+                                  path("trace.txt"));
+    EXPECT_NE(r.status, 0);
+    EXPECT_NE(r.out.find("line 2: unknown command 'wiggle'"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(path("trace.txt")) && !slurp(path("trace.txt")).empty());
+}
+
+TEST_F(Headless, BadOptionsAreRefused) {
+    for (const char* args :
+         {"--screen 10", "--until", "--host online", "--screenshot 3", "--frobnicate"}) {
+        const Outcome r = runHeadless(args);
+        EXPECT_EQ(r.status, 2) << args << "\n" << r.out;
+    }
+}
+
+TEST_F(Headless, TraceToStandardOutput) {
+    const Outcome r = runHeadless("--writable " + path("w") + " --until 0.5 --trace -");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("0.000 scene First_Screen"), std::string::npos) << r.out;
+}
+
+}  // namespace

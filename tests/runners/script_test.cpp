@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "runners/script.h"
+
+namespace {
+
+using runner::ScriptEvent;
+using Kind = ScriptEvent::Kind;
+constexpr double kFrame = 1.0 / 60.0;
+
+runner::ParsedScript parse(const std::string& text) {
+    std::istringstream in(text);
+    return runner::parseScript(in, kFrame);
+}
+
+TEST(Script, ExpandsGesturesIntoOneEventPerFrame) {
+    const auto s = parse(
+        "# a comment\n"
+        "at 1 tap 100 200\n"
+        "at 2 drag 0 0 30 60 3   # trailing comment\n"
+        "at 3 rub 50 50 3\n");
+    ASSERT_TRUE(s.error.empty()) << s.error;
+    ASSERT_EQ(s.events.size(), 2u + 5u + 5u);
+
+    EXPECT_EQ(s.events[0].kind, Kind::Down);
+    EXPECT_EQ(s.events[1].kind, Kind::Up);
+    EXPECT_NEAR(s.events[1].time, 1 + kFrame, 1e-9);
+
+    // drag: down, three evenly spaced moves ending on the target, up a frame after the last
+    EXPECT_EQ(s.events[2].kind, Kind::Down);
+    EXPECT_FLOAT_EQ(s.events[3].x, 10);
+    EXPECT_FLOAT_EQ(s.events[4].y, 40);
+    EXPECT_FLOAT_EQ(s.events[5].x, 30);
+    EXPECT_NEAR(s.events[5].time, 2 + 3 * kFrame, 1e-9);
+    EXPECT_EQ(s.events[6].kind, Kind::Up);
+    EXPECT_NEAR(s.events[6].time, 2 + 4 * kFrame, 1e-9);
+
+    // rub alternates 4 points either side of the spot
+    EXPECT_FLOAT_EQ(s.events[8].x, 46);
+    EXPECT_FLOAT_EQ(s.events[9].x, 54);
+    EXPECT_FLOAT_EQ(s.events[10].x, 46);
+    EXPECT_EQ(s.events[11].kind, Kind::Up);
+}
+
+TEST(Script, SortsByTimeKeepingTheOrderOfEqualTimes) {
+    const auto s = parse(
+        "at 2 key back\n"
+        "at 1 down 5 5 1\n"
+        "at 1 down 6 6 2\n"
+        "at 1.5 host online 0\n"
+        "at 3 background\n"
+        "at 4 foreground\n");
+    ASSERT_TRUE(s.error.empty()) << s.error;
+    ASSERT_EQ(s.events.size(), 6u);
+    EXPECT_EQ(s.events[0].id, 1);
+    EXPECT_EQ(s.events[1].id, 2);
+    EXPECT_EQ(s.events[2].kind, Kind::Host);
+    EXPECT_EQ(s.events[2].key, "online");
+    EXPECT_EQ(s.events[2].value, "0");
+    EXPECT_EQ(s.events[3].kind, Kind::KeyBack);
+    EXPECT_DOUBLE_EQ(s.endTime(), 4);
+}
+
+TEST(Script, ErrorsNameTheLineAndTheProblem) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"at 1 tap 1 2\nfoo 1 tap 1 2\n", "line 2: expected 'at'"},
+        {"at x tap 1 2\n", "line 1: expected a time"},
+        {"at -1 tap 1 2\n", "line 1: expected a time"},
+        {"at 1 tap 1\n", "line 1: tap needs X Y"},
+        {"at 1 drag 1 2 3 4 0\n", "line 1: drag needs STEPS >= 1"},
+        {"at 1 rub 1 2 1.5\n", "line 1: rub needs COUNT >= 1"},
+        {"at 1 key home\n", "line 1: only 'key back'"},
+        {"at 1 jump 1 2\n", "line 1: unknown command 'jump'"},
+        {"\n\nat 1 down 1 2 -3\n", "line 3: touch id"},
+        {"at 1 tap 1 2 3\n", "line 1: unexpected '3'"},
+        {"at 1 host online\n", "line 1: host needs KEY VALUE"},
+    };
+    for (const Case& c : cases) {
+        const auto s = parse(c.text);
+        EXPECT_EQ(s.error.rfind(c.error, 0), 0u) << c.text << " gave: " << s.error;
+        EXPECT_TRUE(s.events.empty());
+    }
+}
+
+}  // namespace
