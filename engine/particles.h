@@ -1,6 +1,7 @@
 // Particle systems loaded from particle files (XML property lists, see tools/assets).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/canvas.h"
@@ -9,10 +10,12 @@
 namespace eng {
 
 class ParticleSystem : public Node {
-public:
+  public:
     // A missing or unreadable file logs "missing asset: <name>" and yields an empty system
     // that finishes at once.
-    static ParticleSystem* create(const std::string& file) { return eng::create<ParticleSystem>(file); }
+    static ParticleSystem* create(const std::string& file) {
+        return eng::create<ParticleSystem>(file);
+    }
     using Node::init;
     bool init(const std::string& file);
     std::string className() const override { return "ParticleSystem"; }
@@ -28,15 +31,22 @@ public:
     // Emission angle in degrees (counter-clockwise from +x, as the files give it).
     void setAngle(float degrees);
     float angle() const;
+    // The picture every particle shows (the file's own, or a soft dot when it names none).
+    void setTexture(TexturePtr texture);
+    TexturePtr texture() const;
     const std::string& file() const { return file_; }
+
+    // Each system draws from its own generator, seeded from a sequence that starts again here,
+    // so particles never disturb the game's shared random draws and a run replays exactly.
+    static void seedRandom(uint32_t seed);
 
     void update(float dt) override;
     void draw(Canvas& canvas, const Affine& toFrame) const override;
 
-protected:
+  protected:
     ~ParticleSystem() override;
 
-private:
+  private:
     struct Impl;
     Impl* impl_ = nullptr;
     std::string file_;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/canvas.h"
+#include "engine/input.h"
 #include "engine/node.h"
 
 namespace eng {
@@ -12,9 +13,10 @@ namespace eng {
 enum class ButtonEvent { Began, Moved, Ended, Canceled };
 
 // A button that reports its touch phases. It fires Ended on release over itself; a drag that
-// scrolls its scroll view turns the touch into Canceled.
+// scrolls its scroll view turns the touch into Canceled. Its touches come from the scroll view
+// that holds it.
 class PushButton : public Node {
-public:
+  public:
     using Callback = std::function<void(PushButton*, ButtonEvent)>;
     static PushButton* create(const std::string& normal, const std::string& pressed = "",
                               const std::string& disabled = "") {
@@ -35,7 +37,10 @@ public:
     // Used by the owning scroll view.
     void cancelPress();
 
-private:
+  private:
+    friend class ScrollView;
+    void report(ButtonEvent event);
+
     TexturePtr normal_, pressedImg_, disabled_;
     Callback callback_;
     bool enabled_ = true;
@@ -43,10 +48,14 @@ private:
 };
 
 class ScrollView : public Node {
-public:
+  public:
     static ScrollView* create() { return eng::create<ScrollView>(); }
     bool init() override;
     std::string className() const override { return "ScrollView"; }
+
+    // Children go into the inner container, so that they scroll.
+    void addChild(Node* child, int localZ = 0);
+    void addChild(Node* child, int localZ, int tag);
 
     // The visible size is the node's content size; the inner container may be wider.
     void setInnerContainerSize(Size s);
@@ -63,10 +72,30 @@ public:
 
     void update(float dt) override;
 
-private:
+  private:
+    // Scroll offsets the container may rest at: [minOffset(), 0].
+    float minOffset() const;
+    float clampOffset(float x) const;
+    void slideTo(float x, float seconds, bool attenuated);
+    PushButton* buttonAt(Vec2 world) const;
+    bool onTouchBegan(const Touch& t);
+    void onTouchMoved(const Touch& t);
+    void onTouchEnded(const Touch& t, bool cancelled);
+
+    struct Slide {
+        bool active = false;
+        float from = 0.f, to = 0.f;
+        double duration = 0.0, elapsed = 0.0;
+        bool attenuated = true;
+    };
+
     Node* container_ = nullptr;
     bool bounce_ = true;
     bool scrollBar_ = true;
+    Slide slide_;
+    Weak<PushButton> pressed_;  // the button the current touch went down on
+    bool touching_ = false;
+    bool scrolling_ = false;  // the current touch has passed the threshold
 };
 
 }  // namespace eng
