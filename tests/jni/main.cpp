@@ -1,0 +1,28 @@
+// One VM for the whole run (a process can start only one), under -Xcheck:jni, with the full host
+// stand-in and the tests' own Java helpers on the class path.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "desktop/host_link.h"
+#include "engine/files.h"
+#include "engine/log.h"
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    std::string dir = (std::filesystem::temp_directory_path() / "brimwell-jni-XXXXXX").string();
+    if (!mkdtemp(dir.data())) return 2;
+    eng::Files::get().setWritablePath(dir);
+    eng::Trace::get().setEchoLogToStderr(false);
+    if (!desktop::startHost(desktop::HostKind::Full, {"-Xcheck:jni"}, BRIMWELL_JNI_TEST_CLASSES)) {
+        std::fprintf(stderr, "cannot start the Java VM\n");
+        return 2;
+    }
+    const int rc = RUN_ALL_TESTS();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return rc;
+}
