@@ -89,12 +89,20 @@ void First_Screen::AdLoad() {
         kTickKey, [this](float) { progress_done(); }, kFastTick);
 }
 
+bool First_Screen::BarMayMove(bool consent, bool hostHasConsentStep, std::optional<bool> online) {
+    if (consent || !hostHasConsentStep) return true;
+    return !online.value_or(false);
+}
+
 bool First_Screen::mayAdvance() const {
-    if (BridgeClass::Get_Consent() || !hostHasConsentStep()) return true;
-    const std::optional<bool> online = BridgeClass::Connectivity();
-    if (!online) return true;
-    eng::log("is connected: %d", *online ? 1 : 0);
-    return !*online;
+    const bool consent = BridgeClass::Get_Consent();
+    const bool consentStep = consent || hostHasConsentStep();
+    std::optional<bool> online;
+    if (!consent && consentStep) {
+        online = BridgeClass::Connectivity();
+        if (online) eng::log("is connected: %d", *online ? 1 : 0);
+    }
+    return BarMayMove(consent, consentStep, online);
 }
 
 void First_Screen::progress_done() {

@@ -5,6 +5,7 @@
 // tick changes nothing.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "kit/SceneFrame.h"
@@ -34,6 +35,10 @@ class First_Screen : public FramedLayer {
     // One tick of the bar.
     void progress_done();
 
+    // Whether a tick may move the bar: the consent is settled, or the host has no consent step
+    // (no "CheckConsent"; waiting would never end), or the device is not known to be online.
+    static bool BarMayMove(bool consent, bool hostHasConsentStep, std::optional<bool> online);
+
     int tickCount() const { return counter_; }
     eng::ProgressBar* bar() const { return bar_; }
     eng::Label* label() const { return label_; }
@@ -41,9 +46,7 @@ class First_Screen : public FramedLayer {
   private:
     void buildLayout();
     void registerTouch();
-    // Whether the bar may move: the consent is settled, or the device is offline. A host with
-    // no consent step (no "CheckConsent") counts as settled, or the splash would never end
-    // while online.
+    // Asks the host what BarMayMove needs, the connectivity only while the consent is open.
     bool mayAdvance() const;
     void finish();
 

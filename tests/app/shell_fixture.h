@@ -1,0 +1,63 @@
+// What the shell's tests share: touches in the 768 x 1300 content area (the running layers sit
+// at y = HeightAdjust), the running screen by class, and the trace read by time.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/Globals.h"
+#include "engine/director.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "tests/game/harness.h"
+
+namespace shelltest {
+
+class ShellTest : public gametest::GameTest {
+  protected:
+    explicit ShellTest(gametest::HostKind kind = gametest::HostKind::Full) : GameTest(kind) {}
+
+    // Content point to world point.
+    static eng::Vec2 content(float x, float y) { return {x, y + HeightAdjust}; }
+    void tapContent(float x, float y, int id = 0) { tap(content(x, y), id); }
+    // Taps the centre of a node's box, wherever its parents have put it.
+    void tapNode(const eng::Node* node, int id = 0) { tap(worldCentre(node), id); }
+    static eng::Vec2 worldCentre(const eng::Node* node) {
+        const eng::Size s = node->contentSize();
+        return node->convertToWorldSpace({s.width * 0.5f, s.height * 0.5f});
+    }
+
+    // The running scene's first layer, if it is a T.
+    template <class T>
+    static T* screen() {
+        eng::Scene* scene = eng::director().runningScene();
+        if (!scene || scene->children().empty()) return nullptr;
+        return dynamic_cast<T*>(scene->children().front());
+    }
+
+    // How often `text` stands in `lines`.
+    static int count(const std::vector<std::string>& lines, const std::string& text) {
+        return static_cast<int>(std::count(lines.begin(), lines.end(), text));
+    }
+    // Game time of the first trace line of this kind whose text starts with `prefix`; -1 if none.
+    double firstTime(const std::string& kind, const std::string& prefix) const {
+        for (const eng::Trace::Line& line : traceLines())
+            if (line.kind == kind && line.text.rfind(prefix, 0) == 0) return line.time;
+        return -1;
+    }
+    // Runs frames until the scene of `className` is the running one, at most `limit` seconds.
+    bool waitForScreen(const std::string& className, double limit) {
+        for (double waited = 0; waited <= limit; waited += brimwell::test::kFrame) {
+            eng::Scene* scene = eng::director().runningScene();
+            if (scene && !scene->children().empty() &&
+                scene->children().front()->className() == className &&
+                !eng::director().isInTransition())
+                return true;
+            frames(1);
+        }
+        return false;
+    }
+};
+
+}  // namespace shelltest
