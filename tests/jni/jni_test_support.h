@@ -13,6 +13,9 @@
 
 namespace jni_test {
 
+// Whether this run has the minimal host stand-in (its tests run in a process of their own).
+extern bool minimalHost;
+
 // Runs fn with standard output and error sent to a file, and returns what was written: the VM's
 // -Xcheck:jni warnings, among others.
 inline std::string captureOutput(const std::function<void()>& fn) {

@@ -72,8 +72,9 @@ public final class Host {
                 adReadyAt = adAfter < 0 ? -1 : now + adAfter;
                 break;
             case "ad-pause":
-                adPause = parseSeconds(key, value);
-                if (adPause < 0) throw new IllegalArgumentException("ad-pause must not be negative");
+                double pause = parseSeconds(key, value);
+                if (pause < 0) throw new IllegalArgumentException("ad-pause must not be negative");
+                adPause = pause;
                 break;
             case "writable":
                 writable = value;
