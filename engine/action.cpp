@@ -14,15 +14,17 @@ namespace {
 constexpr double kEps = 1e-6;
 // A body this short takes no time: repeating it is capped at one round per frame.
 constexpr double kZeroLength = 1e-6;
+// Progress is exactly 1 on the last step (the end value is set, not computed); eases may
+// overshoot past 1 before that.
 
 float lerp(float a, float b, double t) {
-    return t >= 1 ? b : static_cast<float>(a + (b - a) * t);
+    return t == 1 ? b : static_cast<float>(a + (b - a) * t);
 }
 Vec2 lerp(Vec2 a, Vec2 b, double t) {
-    return t >= 1 ? b : Vec2{lerp(a.x, b.x, t), lerp(a.y, b.y, t)};
+    return t == 1 ? b : Vec2{lerp(a.x, b.x, t), lerp(a.y, b.y, t)};
 }
 uint8_t lerpByte(uint8_t a, uint8_t b, double t) {
-    if (t >= 1) return b;
+    if (t == 1) return b;
     const double v = std::lround(a + (double(b) - double(a)) * t);
     return static_cast<uint8_t>(std::clamp(v, 0.0, 255.0));
 }
@@ -84,7 +86,7 @@ class MoveBy : public IntervalAction {
     void update(double t) override {
         const Vec2 now = target_->position();
         start_ += now - previous_;
-        const Vec2 p = t >= 1 ? start_ + delta_ : start_ + delta_ * static_cast<float>(t);
+        const Vec2 p = t == 1 ? start_ + delta_ : start_ + delta_ * static_cast<float>(t);
         target_->setPosition(p);
         previous_ = p;
     }
@@ -107,7 +109,7 @@ class JumpBy : public IntervalAction {
         const Vec2 now = target_->position();
         start_ += now - previous_;
         Vec2 p;
-        if (t >= 1) {
+        if (t == 1) {
             p = start_ + delta_;
         } else {
             const double frac = std::fmod(t * jumps_, 1.0);
@@ -136,7 +138,7 @@ class RotateTo : public IntervalAction {
         diff_ = std::remainder(to_ - from_, 360.f);
     }
     void update(double t) override {
-        target_->setRotation(t >= 1 ? to_ : static_cast<float>(from_ + diff_ * t));
+        target_->setRotation(t == 1 ? to_ : static_cast<float>(from_ + diff_ * t));
     }
 
   private:

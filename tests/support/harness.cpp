@@ -97,7 +97,7 @@ void Harness::key(eng::KeyCode code) {
     director().handleKey(code, false);
 }
 
-std::vector<std::string> Harness::trace(const std::string& kind) const {
+std::vector<std::string> Harness::traceStrings(const std::string& kind) const {
     std::vector<std::string> out;
     for (const auto& l : traceLines())
         if (kind.empty() || l.kind == kind) out.push_back(l.str());
@@ -113,6 +113,16 @@ std::vector<std::string> Harness::traceTexts(const std::string& kind) const {
 
 bool Harness::traced(const std::string& kind, const std::string& needle) const {
     return !eng::Trace::get().find(kind, needle).empty();
+}
+
+void SceneTest::SetUp() {
+    EngineTest::SetUp();
+    scene = eng::Scene::create();
+    layer = eng::Layer::create();
+    scene->addChild(layer);
+    node = eng::Node::create();
+    scene->addChild(node);
+    runScene(scene);
 }
 
 }  // namespace brimwell::test

@@ -57,7 +57,8 @@ class Harness {
 
     // --- Trace ---
     const std::vector<eng::Trace::Line>& traceLines() const { return eng::Trace::get().lines(); }
-    std::vector<std::string> trace(const std::string& kind) const;
+    // Whole lines ("<t> <kind> <text>") of one kind, or of every kind for "".
+    std::vector<std::string> traceStrings(const std::string& kind) const;
     std::vector<std::string> traceTexts(const std::string& kind) const;
     bool traced(const std::string& kind, const std::string& needle) const;
     void clearTrace() { eng::Trace::get().clear(); }
@@ -67,6 +68,15 @@ class EngineTest : public ::testing::Test, public Harness {
   protected:
     void SetUp() override { start(); }
     void TearDown() override { stop(); }
+};
+
+// A running empty scene with one plain layer, and a node in it for actions and timers.
+class SceneTest : public EngineTest {
+  protected:
+    void SetUp() override;
+    eng::Scene* scene = nullptr;
+    eng::Layer* layer = nullptr;
+    eng::Node* node = nullptr;
 };
 
 }  // namespace brimwell::test
