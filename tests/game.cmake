@@ -11,10 +11,11 @@ if(TARGET brimwell_game AND TARGET host_link)
     target_link_libraries(game_tests PRIVATE brimwell_game host_link test_support GTest::gtest
       GTest::gmock)
     add_dependencies(game_tests host_classes assets)
-    # One VM per process: the full stand-in here, the stand-in lacking methods in the second.
-    add_test(NAME game COMMAND game_tests --gtest_filter=-MinimalHost*)
+    # One VM per process: the full stand-in here, the stand-in lacking methods in the second,
+    # which runs the fixtures named *MinimalHost* (the others skip themselves there anyway).
+    add_test(NAME game COMMAND game_tests)
     add_test(NAME game_minimal_host COMMAND game_tests --host=minimal
-      --gtest_filter=MinimalHost*)
+      --gtest_filter=*MinimalHost*)
     set_tests_properties(game game_minimal_host PROPERTIES
       FAIL_REGULAR_EXPRESSION "${JNI_WARNING_REGEX}")
   endif()

@@ -67,7 +67,8 @@ class GameTest : public ::testing::Test, public brimwell::test::Harness {
     services_test::TempDir writable_;
 };
 
-// Fixture for the tests that prove the skip paths against the host that lacks methods.
+// Fixture for the tests that prove the skip paths against the host that lacks methods. The
+// second test process (--host=minimal) runs the fixtures whose name holds "MinimalHost".
 class MinimalHostTest : public GameTest {
   protected:
     MinimalHostTest() : GameTest(HostKind::Minimal) {}
