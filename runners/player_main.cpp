@@ -68,6 +68,8 @@ class HostOverlay {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Screenshot paths are read by whoever started the player, often through a pipe or file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     runner::SessionOptions options;
     options.sound = true;
     float scale = 0;

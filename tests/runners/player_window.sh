@@ -31,7 +31,7 @@ run() {
   done
   grep -q "scene LevelScreen" "$work/trace.txt" || { echo "play did not lead to the level screen"; tail -20 "$work/trace.txt"; exit 1; }
   sleep 1
-  xdotool key --window "$win" F12
+  xdotool key F12
   for _ in $(seq 25); do
     grep -q "^screenshot: " "$work/out.txt" && break
     sleep 0.2
