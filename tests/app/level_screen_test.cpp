@@ -1,0 +1,176 @@
+// The level screen: tap or drag, the strip's clamps, the opening scroll and the pick sequence.
+#include <gtest/gtest.h>
+
+#include "app/Globals.h"
+#include "app/LevelScreen.h"
+#include "engine/sprite.h"
+#include "tests/app/shell_fixture.h"
+
+namespace {
+
+using shelltest::ShellTest;
+
+constexpr float kPicture5X = -768.f * 4;  // strip x with picture 5 in view
+
+class LevelScreenTest : public ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        host.adPause = 0;
+        // One view pixel is one design point, so distances arrive exactly.
+        launch({768, 1300});
+    }
+    // A later visit (no opening scroll) with the strip at x.
+    LevelScreen* visitAt(float x) {
+        isMainScreen = true;
+        LevelScreenCurrentPosi = {x, 0};
+        runScene(LevelScreen::createScene());
+        clearTrace();
+        return screen<LevelScreen>();
+    }
+    float stripX() const { return screen<LevelScreen>()->strip()->positionX(); }
+    // Whether a level was picked: the full-screen advertisement and, 0.1 s later, the activity.
+    bool picked() {
+        advance(0.2);
+        return count(hostCalls(), "AppActivity.CallAdmobAdsNative") > 0;
+    }
+};
+
+TEST_F(LevelScreenTest, CreationAsksForTheBannerAndReportsTheScreen) {
+    visitAt(0);
+    runScene(LevelScreen::createScene());
+    EXPECT_EQ(hostCalls(),
+              (std::vector<std::string>{"AppActivity.HideBox_Ad", "AppActivity.HideBanner_Ad",
+                                        "AppActivity.HideBox_Ad", "AppActivity.CallShowBannerAd",
+                                        "AppActivity.Screen_View_Name \"LevelScreen\""}));
+}
+
+// Only where the touch ends counts: 40 points from its start is a tap, 41 a drag.
+TEST_F(LevelScreenTest, ATouchEndingFortyPointsAwayIsATapAndFortyOneADrag) {
+    struct Row {
+        float end;  // x where the touch ends, from a start at 384
+        bool tap;
+    };
+    for (const Row& row : {Row{424, true}, Row{425, false}, Row{344, true}, Row{343, false}}) {
+        freshProcess();
+        launch({768, 1300});
+        visitAt(kPicture5X);
+        down({384, 650});
+        move({484, 650});  // wanders 100 points first
+        move({row.end, 650});
+        up({row.end, 650});
+        EXPECT_EQ(picked(), row.tap) << "ends at " << row.end;
+        if (row.tap) {
+            EXPECT_EQ(WhichLevel, 5);
+            EXPECT_EQ(scenes(), std::vector<std::string>{"EatingView"});
+        } else {
+            EXPECT_TRUE(scenes().empty());
+        }
+    }
+}
+
+TEST_F(LevelScreenTest, DraggingAHundredPointsMovesTheStripFourHundred) {
+    visitAt(kPicture5X);
+    drag({500, 650}, {400, 650}, 10);
+    EXPECT_FLOAT_EQ(stripX(), kPicture5X - 400);
+    EXPECT_FLOAT_EQ(LevelScreenCurrentPosi.x, kPicture5X - 400);
+    drag({300, 650}, {350, 650}, 5);
+    EXPECT_FLOAT_EQ(stripX(), kPicture5X - 200);
+    EXPECT_FALSE(picked());
+}
+
+TEST_F(LevelScreenTest, TheStripStopsAtEitherEnd) {
+    visitAt(-100);
+    drag({200, 650}, {400, 650}, 4);
+    EXPECT_FLOAT_EQ(stripX(), LevelScreen::kStripMaxX);
+    visitAt(LevelScreen::kStripMinX + 100);
+    drag({600, 650}, {300, 650}, 6);
+    EXPECT_FLOAT_EQ(stripX(), LevelScreen::kStripMinX);
+    EXPECT_FLOAT_EQ(LevelScreenCurrentPosi.x, LevelScreen::kStripMinX);
+    // The far end shows picture 9.
+    tap({384, 650});
+    EXPECT_TRUE(picked());
+    EXPECT_EQ(WhichLevel, 9);
+}
+
+TEST_F(LevelScreenTest, TheFirstVisitScrollsToPictureOneAndRefusesTapsMeanwhile) {
+    isMainScreen = false;
+    runScene(LevelScreen::createScene());
+    EXPECT_TRUE(isMainScreen);
+    EXPECT_FLOAT_EQ(stripX(), LevelScreen::kStripMinX);
+    advance(1.0);
+    tap({384, 650});
+    EXPECT_FALSE(picked());
+    advance(1.35);  // 2.55 s: the scroll is over, touches still refused
+    EXPECT_FLOAT_EQ(stripX(), 0);
+    tap({384, 650});
+    EXPECT_FALSE(picked());
+    advance(0.1);
+    tap({384, 650});
+    EXPECT_TRUE(picked());
+    EXPECT_EQ(WhichLevel, 1);
+}
+
+TEST_F(LevelScreenTest, ATapBetweenTwoPicturesOnlyLogsThePoint) {
+    visitAt(0);
+    tap({768, 650});
+    EXPECT_FALSE(picked());
+    EXPECT_EQ(logLines(), std::vector<std::string>{"Vec2(768,650)"});
+    EXPECT_TRUE(scenes().empty());
+}
+
+TEST_F(LevelScreenTest, APickHidesTheAdvertisementsAndRedirectsAfterATenthOfASecond) {
+    visitAt(-768.f * 2);
+    tap({384, 650});
+    EXPECT_EQ(hostCalls(),
+              (std::vector<std::string>{"AppActivity.HideBox_Ad", "AppActivity.HideBanner_Ad",
+                                        "AppActivity.LoadAds", "AppActivity.CallAdmobAdsNative"}));
+    EXPECT_EQ(WhichLevel, 1) << "not yet";
+    advance(0.05);
+    EXPECT_TRUE(scenes().empty());
+    advance(0.07);
+    EXPECT_EQ(WhichLevel, 3);
+    EXPECT_EQ(count(logLines(), "WhichLevel==3"), 1);
+    EXPECT_EQ(scenes(), std::vector<std::string>{"Panda_Eating"});
+}
+
+// A second finger lifting while the first one's pick holds the screen starts nothing more.
+TEST_F(LevelScreenTest, ASecondFingerLiftingDuringThePickSelectsNothing) {
+    visitAt(0);
+    down({300, 600}, 0);
+    down({400, 700}, 1);
+    up({400, 700}, 1);
+    up({300, 600}, 0);
+    advance(0.3);
+    EXPECT_EQ(count(hostCalls(), "AppActivity.CallAdmobAdsNative"), 1);
+    EXPECT_EQ(scenes(), std::vector<std::string>{"BathView"});
+}
+
+TEST_F(LevelScreenTest, TheHomeButtonFadesToTheMenuAndTheStripIsRememberedWhereItWas) {
+    visitAt(kPicture5X);
+    drag({500, 650}, {440, 650}, 3);
+    tapNode(screen<LevelScreen>()->homeButton());
+    EXPECT_EQ(scenes(), std::vector<std::string>{"MainScreen fade=1.0"});
+    // Nothing more is taken while the fade runs.
+    tap({384, 650});
+    EXPECT_FALSE(picked());
+    ASSERT_TRUE(waitForScreen("MainScreen", 2.0));
+    runScene(LevelScreen::createScene());
+    EXPECT_FLOAT_EQ(stripX(), kPicture5X - 240);
+}
+
+// On a tall screen the launch value (WidthAdjust, HeightAdjust) is kept until a touch ends.
+TEST_F(LevelScreenTest, LeavingTheFirstVisitThroughHomeKeepsTheLaunchPosition) {
+    freshProcess();
+    launch({1080, 2340});
+    ASSERT_FLOAT_EQ(HeightAdjust, 182.f);
+    runScene(LevelScreen::createScene());
+    advance(2.7);
+    tapNode(screen<LevelScreen>()->homeButton());
+    ASSERT_TRUE(waitForScreen("MainScreen", 2.0));
+    runScene(LevelScreen::createScene());
+    EXPECT_EQ(screen<LevelScreen>()->strip()->position(), (eng::Vec2{0, 182}));
+    EXPECT_FLOAT_EQ(screen<LevelScreen>()->homeButton()->positionY(), 1100 + 91);
+}
+
+}  // namespace
