@@ -31,6 +31,12 @@ Mat toMat(const Affine& m) {
     return {m.a, m.b, m.c, m.d, m.tx, m.ty};
 }
 
+// Turned pictures larger than this are composited in bands of rows.
+constexpr int kBandMinArea = 64 * 64;
+constexpr int kBandRows = 8;
+// Transformed pictures up to this size under a mask go through the scratch image.
+constexpr int kStageMaxArea = 96 * 96;
+
 bool nearInteger(double v) {
     return std::fabs(v - std::round(v)) < 1e-3;
 }
@@ -113,10 +119,11 @@ void PixmanCanvas::resize(int width, int height) {
 }
 
 void PixmanCanvas::clear(Color4 color) {
-    const auto premul = [&](uint8_t v) { return uint32_t((v * color.a + 127) / 255); };
-    const uint32_t p =
-        uint32_t(color.a) << 24 | premul(color.r) << 16 | premul(color.g) << 8 | premul(color.b);
-    std::fill(pixels_.begin(), pixels_.end(), p);
+    if (!image_) return;
+    const pixman_color_t c{channel16(color.r, color.a), channel16(color.g, color.a),
+                           channel16(color.b, color.a), channel16(255, color.a)};
+    const pixman_box32_t all{0, 0, width_, height_};
+    pixman_image_fill_boxes(PIXMAN_OP_SRC, img(image_), &c, 1, &all);
 }
 
 void PixmanCanvas::drawTexture(const Texture& texture, Rect src, Rect dst, const Affine& toFrame,
@@ -198,9 +205,50 @@ void PixmanCanvas::drawTexture(const Texture& texture, Rect src, Rect dst, const
     pixman_image_set_repeat(source, PIXMAN_REPEAT_NONE);
 
     const int w = box.x1 - box.x0, h = box.y1 - box.y0;
-    auto composite = [&](pixman_op_t op, pixman_image_t* mask) {
-        pixman_image_composite32(op, source, mask, img(image_), srcX, srcY, 0, 0, box.x0, box.y0, w,
+    // A turned picture fills only part of its bounding box: composite row bands around it.
+    std::vector<pixman_box32_t> spans;
+    const bool turned = std::fabs(forward.b) > 1e-6 || std::fabs(forward.c) > 1e-6;
+    if (turned && w * h > kBandMinArea) {
+        std::vector<Pt> quad(4);
+        forward.apply(0, 0, quad[0].x, quad[0].y);
+        forward.apply(sw, 0, quad[1].x, quad[1].y);
+        forward.apply(sw, sh, quad[2].x, quad[2].y);
+        forward.apply(0, sh, quad[3].x, quad[3].y);
+        for (int y = box.y0; y < box.y1; y += kBandRows) {
+            const int y1 = std::min(y + kBandRows, box.y1);
+            // One pixel of margin on every side for the filtered edge.
+            std::vector<Pt> band = clipPolygon(quad, [&](const Pt& p) { return p.y - (y - 1); });
+            band = clipPolygon(band, [&](const Pt& p) { return (y1 + 1) - p.y; });
+            if (band.empty()) continue;
+            const auto [lo, hi] = std::minmax_element(
+                band.begin(), band.end(), [](const Pt& a, const Pt& b) { return a.x < b.x; });
+            const int x0 = std::max(box.x0, int(std::floor(lo->x)) - 1);
+            const int x1 = std::min(box.x1, int(std::ceil(hi->x)) + 1);
+            if (x1 > x0) spans.push_back({x0, y, x1, y1});
+        }
+    } else {
+        spans.push_back({box.x0, box.y0, box.x1, box.y1});
+    }
+
+    // pixman has no fast path for a filtered transform under a mask or with addition; a small
+    // picture is transformed into a scratch image first and blended from there untransformed.
+    const bool plainOver = blend == BlendMode::Normal && tint == colors::white && opacity == 255;
+    pixman_image_t* staged = nullptr;
+    if (!plainTranslation && !plainOver && w * h <= kStageMaxArea) {
+        scratch_.resize(size_t(w) * size_t(h));
+        staged = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, scratch_.data(), w * 4);
+        pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, staged, srcX, srcY, 0, 0, 0, 0, w,
                                  h);
+        pixman_image_unref(source);
+        source = staged;
+        srcX = srcY = 0;
+    }
+
+    auto composite = [&](pixman_op_t op, pixman_image_t* mask) {
+        for (const pixman_box32_t& b : spans)
+            pixman_image_composite32(op, source, mask, img(image_), srcX + (b.x1 - box.x0),
+                                     srcY + (b.y1 - box.y0), 0, 0, b.x1, b.y1, b.x2 - b.x1,
+                                     b.y2 - b.y1);
     };
     if (tint == colors::white) {
         pixman_image_t* mask = opacity < 255 ? solid(0, 0, 0, opacity) : nullptr;

@@ -36,6 +36,7 @@ class PixmanCanvas : public Canvas {
     int width_ = 0, height_ = 0;
     std::vector<uint32_t> pixels_;
     void* image_ = nullptr;  // pixman_image_t over pixels_
+    std::vector<uint32_t> scratch_;
 };
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 // The compositor on its own: where a picture lands and how it blends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/canvas.h"
@@ -186,6 +187,43 @@ TEST(PixmanCanvasTest, SubRectangleDrawsOnlyThatPartEvenWhenRotated) {
     EXPECT_EQ(green, 0);
     EXPECT_GT(red, 60);
     EXPECT_TRUE(near(c.pixel(20, 20), opaque(255, 0, 0), 0));
+}
+
+TEST(PixmanCanvasTest, LargeTurnedPictureCoversExactlyItsQuad) {
+    PixmanCanvas c(300, 300);
+    c.clear({0, 0, 0, 255});
+    auto t = solidTexture(200, 120, opaque(255, 255, 255));
+    const Affine m =
+        Affine::translation(150, 150) * Affine::rotationCW(30) * Affine::translation(-100, -60);
+    draw(c, *t, m);
+    const auto inv = *m.inverse();
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const eng::Vec2 p = inv.apply(eng::Vec2{x + 0.5f, y + 0.5f});
+            // Distance outside (> 0) or inside (< 0) the picture's box, in pixels.
+            const float out = std::max(std::max(-p.x, p.x - 200), std::max(-p.y, p.y - 120));
+            const bool inside = out<-1.5f, outside = out> 1.5f;
+            if (inside || outside) {
+                ASSERT_TRUE(
+                    near(c.pixel(x, y), inside ? opaque(255, 255, 255) : opaque(0, 0, 0), 0))
+                    << x << "," << y;
+            }
+        }
+}
+
+TEST(PixmanCanvasTest, ScaledFadedTintedAdditiveQuad) {
+    // Small transformed pictures under a mask take a detour through a scratch image.
+    PixmanCanvas c(64, 64);
+    c.clear({0, 0, 40, 255});
+    auto t = solidTexture(16, 16, opaque(255, 255, 255));
+    const Affine m = Affine::translation(32, 32) * Affine::scaling(1.5f, 1.5f) *
+                     Affine::rotationCW(10) * Affine::translation(-8, -8);
+    draw(c, *t, m, 128, {255, 64, 0}, BlendMode::Additive);
+    EXPECT_TRUE(near(c.pixel(32, 32), opaque(128, 32, 40), 2));
+    EXPECT_TRUE(near(c.pixel(32, 46), opaque(0, 0, 40), 0));
+    draw(c, *t, m, 255, {0, 255, 0}, BlendMode::Normal);
+    EXPECT_TRUE(near(c.pixel(32, 32), opaque(0, 255, 0), 2));
+    EXPECT_TRUE(near(c.pixel(5, 5), opaque(0, 0, 40), 0));
 }
 
 TEST(PixmanCanvasTest, ZeroScaleAndEmptyPicturesDrawNothing) {
