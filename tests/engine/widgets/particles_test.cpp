@@ -153,8 +153,9 @@ TEST_F(ParticlesTest, MissingFileLogsOnceAndFinishesAtOnce) {
     EXPECT_EQ(traceTexts("log"),
               (std::vector<std::string>{"missing asset: particles_test_missing.plist"}));
     again->setAutoRemoveOnFinish(true);
+    eng::Weak<eng::ParticleSystem> removed(again);
     frames(1);
-    EXPECT_EQ(again->parent(), nullptr);  // removed; the pool still holds it this frame
+    EXPECT_FALSE(removed);  // removed and freed in its first frame
     EXPECT_EQ(layer->children().size(), 1u);
 
     const std::string broken = dir.str() + "broken.plist";
