@@ -88,6 +88,8 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
 }
 
 bool Label::init(const std::string& text, const std::string& font, float size) {
+    // Text stands centred on its position unless a caller anchors it otherwise.
+    setAnchorPoint({0.5f, 0.5f});
     text_ = text;
     font_ = font;
     size_ = size;

@@ -54,7 +54,6 @@ class ScreenshotTest : public MediaTest {
         std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                                    dir.path() / "bold.ttf");
         eng::Label* label = eng::Label::createWithTTF("HI", "bold.ttf", 80);
-        label->setAnchorPoint({0.5f, 0.5f});
         label->setPosition(500, 300);
         scene->addChild(label, 3);
         runScene(scene);
@@ -98,6 +97,23 @@ TEST_F(ScreenshotTest, ScreenshotShowsTheSceneInDrawOrderWithItsTransforms) {
     const eng::FrameImage frame = eng::captureFrame();
     ASSERT_EQ(frame.width, 384);
     EXPECT_TRUE(near(frame.pixel(100, 200), png.at(100, 200), 0));
+}
+
+// Counts how often the renderer asks it for its picture.
+class CountingNode : public eng::Node {
+  public:
+    void draw(eng::Canvas&, const eng::Affine&) const override { ++draws; }
+    mutable int draws = 0;
+};
+
+TEST_F(ScreenshotTest, FramesDrawNothingUntilAPictureIsAskedFor) {
+    runEmptyScene();
+    auto* node = eng::create<CountingNode>();
+    eng::director().runningScene()->addChild(node);
+    advance(1.0);
+    EXPECT_EQ(node->draws, 0);
+    eng::captureFrame();
+    EXPECT_EQ(node->draws, 1);
 }
 
 TEST_F(ScreenshotTest, RenderTextureSavesAnUprightRgbPngReplacingTheOldOne) {
