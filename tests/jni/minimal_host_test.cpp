@@ -64,7 +64,7 @@ TEST_F(MinimalHost, RemainingMethodsAreTracedAndTheLinkWorks) {
     EXPECT_EQ(lines,
               (std::vector<std::string>{"AppActivity.CallShowBannerAd", "AppActivity.LoadAds",
                                         "AppActivity.CallAdmobAdsNative"}));
-    EXPECT_EQ(desktop::hostState(), "banner=1 box=0 minimal");
+    EXPECT_EQ(desktop::hostState(), "minimal");
     EXPECT_FALSE(desktop::configureHost("no-such-setting", "1"));
 }
 

@@ -1,6 +1,6 @@
 package org.kivra.cpp;
 
-/** The older host activity: no isAdLoader, no CheckConsent. */
+/** The older host activity: no isAdLoader, no CheckConsent; it only traces what it is asked. */
 public final class AppActivity {
     private AppActivity() {}
 
@@ -14,30 +14,18 @@ public final class AppActivity {
 
     public static void CallShowBannerAd() {
         called("CallShowBannerAd");
-        synchronized (Host.class) {
-            Host.bannerShown = true;
-        }
     }
 
     public static void HideBanner_Ad() {
         called("HideBanner_Ad");
-        synchronized (Host.class) {
-            Host.bannerShown = false;
-        }
     }
 
     public static void BoxAD_Call() {
         called("BoxAD_Call");
-        synchronized (Host.class) {
-            Host.boxShown = true;
-        }
     }
 
     public static void HideBox_Ad() {
         called("HideBox_Ad");
-        synchronized (Host.class) {
-            Host.boxShown = false;
-        }
     }
 
     public static void LoadAds() {

@@ -7,7 +7,7 @@ import java.nio.file.Paths;
  * An older host without the advert-loaded query, the consent query and the connectivity class,
  * so the game's skip paths run against a real VM. It never shows a full-screen advert. It takes
  * the full stand-in's settings so a runner can switch hosts without changing its set-up; only
- * writable=DIR has an effect.
+ * writable=DIR has an effect. It shows no adverts.
  */
 public final class Host {
     private Host() {}
@@ -15,8 +15,6 @@ public final class Host {
     static native void trace(String line);
 
     static String writable = ".";
-    static boolean bannerShown = false;
-    static boolean boxShown = false;
 
     static void log(String line) {
         try {
@@ -43,8 +41,9 @@ public final class Host {
 
     static void tick(double gameSeconds) {}
 
-    static synchronized String state() {
-        return "banner=" + (bannerShown ? 1 : 0) + " box=" + (boxShown ? 1 : 0) + " minimal";
+    /** It shows no adverts at all. */
+    static String state() {
+        return "minimal";
     }
 
     static synchronized void share(String name) {
