@@ -19,7 +19,8 @@ const std::string kEnableBackKeyKey = "EnableBackKey";
 
 bool FramedLayer::initFrame() {
     if (!eng::Layer::init()) return false;
-    const FrameTraits& traits = frameTraits();
+    traits_ = &FrameTraitsFor(className());
+    const FrameTraits& traits = *traits_;
     if (traits.screenName) BridgeClass::Screen_Name(traits.screenName);
     // Popups live inside their hub's layer, which is already offset.
     if (traits.screenName) setPositionY(HeightAdjust * traits.layerOffset);

@@ -43,7 +43,10 @@ class FramedLayer : public eng::Layer {
   public:
     // Every framed class names itself; the name selects its row of the frame table.
     std::string className() const override = 0;
-    const FrameTraits& frameTraits() const { return FrameTraitsFor(className()); }
+    // This class's row of the frame table (looked up once, on initialisation).
+    const FrameTraits& frameTraits() const {
+        return traits_ ? *traits_ : FrameTraitsFor(className());
+    }
 
     // The last touch location in this layer's node space.
     eng::Vec2 lastTouchPoint() const { return touchPoint; }
@@ -61,6 +64,9 @@ class FramedLayer : public eng::Layer {
 
     eng::Vec2 touchPoint;
     SettingPanel* settingPanel = nullptr;
+
+  private:
+    const FrameTraits* traits_ = nullptr;
 };
 
 // Family 1: touches are blocked while the guard node (as a rule the background sprite) runs any
