@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "engine/action.h"
+#include "engine/render/pixman/pixman_canvas.h"
 #include "engine/sprite.h"
 #include "tests/engine/media/media_test.h"
 
@@ -57,6 +58,25 @@ TEST_F(PictureTest, ShowingAnotherPictureResizesTheSprite) {
     s->setTexture(eng::TexturePtr());
     EXPECT_EQ(s->contentSize(), (eng::Size{0, 0}));
     EXPECT_EQ(eng::Sprite::create()->contentSize(), (eng::Size{0, 0}));
+}
+
+TEST_F(PictureTest, FlippedSpriteMirrorsItsPictureInItsOwnBox) {
+    writePicture("halves.png", 4, 1, [](int x, int) {
+        return x < 2 ? Color4{255, 0, 0, 255} : Color4{0, 255, 0, 255};
+    });
+    eng::Sprite* s = eng::Sprite::create("halves.png");
+    s->setAnchorPoint({0, 0});
+    s->setPosition(2, 0);
+    eng::PixmanCanvas canvas(8, 1);
+    canvas.clear({0, 0, 0, 255});
+    eng::director().drawNode(*s, canvas, eng::Affine{1, 0, 0, -1, 0, 1});
+    EXPECT_TRUE(near(canvas.pixel(2, 0), opaque(255, 0, 0), 0));
+    s->setFlippedX(true);
+    eng::director().drawNode(*s, canvas, eng::Affine{1, 0, 0, -1, 0, 1});
+    EXPECT_TRUE(near(canvas.pixel(1, 0), opaque(0, 0, 0), 0));
+    EXPECT_TRUE(near(canvas.pixel(2, 0), opaque(0, 255, 0), 0));
+    EXPECT_TRUE(near(canvas.pixel(5, 0), opaque(255, 0, 0), 0));
+    EXPECT_TRUE(near(canvas.pixel(6, 0), opaque(0, 0, 0), 0));
 }
 
 TEST_F(PictureTest, FrameAnimationShowsEachFrameForItsDelayAndKeepsTheLast) {
