@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -257,6 +260,63 @@ TEST_F(BridgeTest, FullScreenAdvertisementPausesTheGameThroughTheHost) {
     EXPECT_GT(mover->positionX(), parked);
 }
 
+// Checked JNI prints "JNI local refs: N, exceeds capacity" on standard output once a frame holds
+// more than its capacity (32 on this thread); a call that leaked one reference would get there.
+class StdoutCapture {
+  public:
+    StdoutCapture() {
+        std::fflush(stdout);
+        saved_ = ::dup(STDOUT_FILENO);
+        std::FILE* f = std::tmpfile();
+        file_ = f;
+        ::dup2(::fileno(f), STDOUT_FILENO);
+    }
+    ~StdoutCapture() { restore(); }
+    std::string finish() {
+        restore();
+        std::string text;
+        std::rewind(file_);
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, file_)) > 0;)
+            text.append(buf, n);
+        return text;
+    }
+
+  private:
+    void restore() {
+        if (saved_ < 0) return;
+        std::fflush(stdout);
+        ::dup2(saved_, STDOUT_FILENO);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    int saved_ = -1;
+    std::FILE* file_ = nullptr;
+};
+
+void everyHostCall() {
+    BridgeClass::Show_Top_Banner_Ad();
+    BridgeClass::Hide_Banner_Box_Ad();
+    BridgeClass::Show_Box_Ad();
+    BridgeClass::Show_Admob_FullAd();
+    BridgeClass::AppOpenMethod();
+    BridgeClass::is_LoadAdCall();
+    BridgeClass::Get_Consent();
+    BridgeClass::RateGame();
+    BridgeClass::Screen_Name("LevelScreen");
+}
+
+TEST_F(BridgeTest, CallsLeaveNoLocalReferenceBehind) {
+    launch();
+    StdoutCapture capture;
+    for (int i = 0; i < 40; ++i)
+        everyHostCall();
+    demoClass::ShareScreen();
+    const std::string printed = capture.finish();
+    EXPECT_EQ(printed.find("JNI local refs"), std::string::npos) << printed;
+    expectNoPendingException();
+}
+
 // --- Against the host that lacks methods: the calls are skipped and read false ---
 
 TEST_F(MinimalHostTest, MissingQueriesReadFalse) {
@@ -281,6 +341,16 @@ TEST_F(MinimalHostTest, AppOpenWithoutConnectivityDoesNothing) {
     EXPECT_TRUE(eng::director().isAnimating());
     EXPECT_THAT(hostCalls(), IsEmpty());
     EXPECT_THAT(logLines(), IsEmpty());
+    expectNoPendingException();
+}
+
+TEST_F(MinimalHostTest, SkippedCallsLeaveNoLocalReferenceBehind) {
+    launch();
+    StdoutCapture capture;
+    for (int i = 0; i < 40; ++i)
+        everyHostCall();
+    const std::string printed = capture.finish();
+    EXPECT_EQ(printed.find("JNI local refs"), std::string::npos) << printed;
     expectNoPendingException();
 }
 
