@@ -56,7 +56,8 @@ public final class Host {
 
     /**
      * Keys: online=0|1, consent=TEXT (null for no answer), ad-after=SECONDS (negative: never;
-     * counted from this call), ad-pause=SECONDS (0: the game is not paused), writable=DIR.
+     * counted from this call), ad-pause=SECONDS (0: the game is not paused), writable=DIR,
+     * close-ad=1 (a shown full-screen ad closes at the next tick).
      */
     static synchronized void configure(String key, String value) {
         switch (key) {
@@ -78,6 +79,10 @@ public final class Host {
                 break;
             case "writable":
                 writable = value;
+                break;
+            case "close-ad":
+                // The person closed the full-screen ad: the game resumes at the next tick.
+                if (fullScreenShown) resumeAt = now;
                 break;
             default:
                 throw new IllegalArgumentException("unknown host setting " + key);
