@@ -10,7 +10,7 @@
 // - Instant actions (show, hide, place, call, remove-self) take no time: one that follows an
 //   interval in a sequence runs in the same frame in which the interval ends.
 // - A sequence of total length T completes on the first frame at or after T; a zero-length
-//   interval finishes at once.
+//   interval finishes at once. A repeat whose body takes no time goes one round per frame.
 // - Actions step in the order they were started. An action started during a frame (from a
 //   callback, say) begins stepping in the next frame; stopping actions from inside a callback
 //   is safe.
@@ -117,7 +117,7 @@ ActionPtr spawn(ActionPtr first, A&&... rest) {
 ActionPtr repeat(ActionPtr inner, uint32_t times);
 ActionPtr repeatForever(ActionPtr inner);
 
-// --- Eases (wrap an interval action) ---
+// --- Eases (wrap an interval action; anything else runs unchanged) ---
 ActionPtr easeIn(ActionPtr inner, float rate);
 ActionPtr easeOut(ActionPtr inner, float rate);
 ActionPtr easeInOut(ActionPtr inner, float rate);

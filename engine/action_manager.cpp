@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/deferred_erase.h"
 #include "engine/node.h"
 
 namespace eng {
@@ -120,12 +121,7 @@ void ActionManager::step(double dt) {
 
 void ActionManager::compact() {
     needsCompact_ = false;
-    // Moving the dead actions out first: destroying one may run code that starts others.
-    std::vector<std::unique_ptr<Entry>> dead;
-    auto keep = std::stable_partition(entries_.begin(), entries_.end(),
-                                      [](const std::unique_ptr<Entry>& e) { return !e->removed; });
-    std::move(keep, entries_.end(), std::back_inserter(dead));
-    entries_.erase(keep, entries_.end());
+    detail::eraseRemoved(entries_);
 }
 
 void ActionManager::clear() {

@@ -81,7 +81,7 @@ public:
     Vec2 viewToWorld(Vec2 pixels) const;
     Vec2 worldToView(Vec2 world) const;
 
-    // --- Input from the platform ---
+    // --- Input from the platform (held while a scene change is pending or a fade runs) ---
     void handleTouch(TouchPhase phase, int id, Vec2 viewPixels);
     void handleKey(KeyCode key, bool pressed);
     // Switches the whole touch and key dispatch off or on.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/deferred_erase.h"
 #include "engine/director.h"
 #include "engine/node.h"
 
@@ -77,12 +78,7 @@ size_t Dispatcher::listenerCount() const {
 
 void Dispatcher::compact() {
     needsCompact_ = false;
-    // Listener callbacks may own captures whose destruction runs code: move them out first.
-    std::vector<std::unique_ptr<Entry>> dead;
-    auto keep = std::stable_partition(entries_.begin(), entries_.end(),
-                                      [](const auto& e) { return !e->removed; });
-    std::move(keep, entries_.end(), std::back_inserter(dead));
-    entries_.erase(keep, entries_.end());
+    detail::eraseRemoved(entries_);
     ++listenersVersion_;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/deferred_erase.h"
 #include "engine/node.h"
 
 namespace eng {
@@ -45,12 +46,7 @@ void Scheduler::detach(Timer* t) {
 
 void Scheduler::compact() {
     needsCompact_ = false;
-    // Callbacks may own captures whose destruction runs code: move the dead timers out first.
-    std::vector<std::unique_ptr<Timer>> dead;
-    auto keep = std::stable_partition(timers_.begin(), timers_.end(),
-                                      [](const auto& x) { return !x->removed; });
-    std::move(keep, timers_.end(), std::back_inserter(dead));
-    timers_.erase(keep, timers_.end());
+    detail::eraseRemoved(timers_);
 }
 
 void Scheduler::unschedule(const Node* target, const std::string& key) {

@@ -2,6 +2,7 @@
 #include "engine/node.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "engine/action.h"
 #include "tests/support/harness.h"
@@ -129,10 +130,10 @@ TEST_F(NodeTest, ConversionGoesBothWaysThroughScaledAndRotatedParents) {
     }
     // The leaf's origin by hand: mid's local (3,4) - anchor (20,20) = (-17,-16), scaled
     // (8.5,-24), rotated -75 (counter-clockwise) and moved to (10,-20); then outer's 2x, 30 cw.
-    const double r1 = 75 * M_PI / 180;
+    const double r1 = 75 * std::numbers::pi / 180;
     const double x1 = 8.5 * std::cos(r1) - (-24) * std::sin(r1) + 10;
     const double y1 = 8.5 * std::sin(r1) + (-24) * std::cos(r1) - 20;
-    const double r2 = -30 * M_PI / 180;
+    const double r2 = -30 * std::numbers::pi / 180;
     const Vec2 want{float(2 * (x1 * std::cos(r2) - y1 * std::sin(r2)) + 100),
                     float(2 * (x1 * std::sin(r2) + y1 * std::cos(r2)) + 100)};
     expectNear(leaf->convertToWorldSpace({0, 0}), want);
