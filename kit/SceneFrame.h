@@ -138,10 +138,6 @@ class ListenerFrameLayer : public FramedLayer {
     eng::KeyListener* keyListener = nullptr;
 };
 
-// --- implementation of the scene factory ---
-
-#include "engine/node.h"
-
 template <class T>
 eng::Scene* createSceneFor() {
     eng::Scene* scene = eng::Scene::create();
