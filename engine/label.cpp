@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -41,20 +42,20 @@ TTF_Font* openFont(const std::string& file, int points, int outline) {
         }
         ready = true;
     }
-    static std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;
-    const auto key = std::make_tuple(file, points, outline);
-    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
-    TTF_Font* font = nullptr;
+    // Keyed by the file found, so a change of search paths finds the font anew.
     const std::string path = Files::get().fullPath(file);
     if (path.empty()) {
         detail::reportMissingAsset(file);
-    } else {
-        font = TTF_OpenFont(path.c_str(), points);
-        if (!font)
-            log("cannot open font %s: %s", path.c_str(), TTF_GetError());
-        else if (outline > 0)
-            TTF_SetFontOutline(font, outline);
+        return nullptr;
     }
+    static std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;
+    const auto key = std::make_tuple(path, points, outline);
+    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(path.c_str(), points);
+    if (!font)
+        log("cannot open font %s: %s", path.c_str(), TTF_GetError());
+    else if (outline > 0)
+        TTF_SetFontOutline(font, outline);
     fonts.emplace(key, font);
     return font;
 }
