@@ -1,6 +1,5 @@
 #include "tests/game/harness.h"
 
-#include <cmath>
 #include <cstdlib>
 
 #include "app/GameApp.h"
@@ -116,11 +115,6 @@ void GameTest::frames(int n) {
         desktop::tickHost(eng::director().time());
         eng::director().step(brimwell::test::kFrame);
     }
-}
-
-void GameTest::advance(double seconds) {
-    const int n = static_cast<int>(std::ceil(seconds / brimwell::test::kFrame - 1e-6));
-    frames(n);
 }
 
 std::vector<std::string> GameTest::hostCalls() const {

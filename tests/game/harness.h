@@ -43,9 +43,8 @@ class GameTest : public ::testing::Test, public brimwell::test::Harness {
     // Frame size, host set-up, the native-init hook, then the launch and one frame.
     void launch(eng::Size frame = {1080, 2340});
 
-    // Frames with the host's tick before each; these hide the plain engine stepping.
-    void frames(int n);
-    void advance(double seconds);
+    // Each frame ticks the host first, with the game time, as the platform does.
+    void frames(int n) override;
 
     HostSetup host;
     const std::filesystem::path& writableDir() const { return writable_.path(); }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ inline constexpr double kFrame = 1.0 / 60.0;
 // Usable on its own (start() / stop()) or through EngineTest.
 class Harness {
   public:
+    virtual ~Harness() = default;
     // Resets the director and the trace; frame and design default to 768 x 1300.
     void start(eng::Size frame = {768, 1300}, eng::Size design = {768, 1300});
     // Tears the running scene down and drains the pool.
@@ -28,7 +30,10 @@ class Harness {
 
     // Steps whole frames until at least `seconds` have passed (within 1e-6).
     void advance(double seconds);
-    void frames(int n);
+    // Virtual so a fixture can add its per-frame work (the game tests tick the host).
+    virtual void frames(int n);
+    // Steps frames until done() holds or maxSeconds have passed; returns whether it held.
+    bool advanceUntil(const std::function<bool()>& done, double maxSeconds);
     double now() const { return eng::director().time(); }
 
     // Runs the scene (first scene or a replacement at once) and steps one frame so it is in.
