@@ -36,6 +36,15 @@ void Harness::frames(int n) {
         director().step(kFrame);
 }
 
+bool Harness::advanceUntil(const std::function<bool()>& done, double maxSeconds) {
+    const double end = now() + maxSeconds - 1e-6;
+    while (!done()) {
+        if (now() >= end) return false;
+        frames(1);
+    }
+    return true;
+}
+
 eng::Scene* Harness::runScene(eng::Scene* scene) {
     if (director().runningScene())
         director().replaceScene(scene);

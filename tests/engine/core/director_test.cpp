@@ -101,13 +101,14 @@ TEST_F(DirectorTest, FadeEntersTheNewSceneAtTheStartAndExitsTheOldAtTheEnd) {
     second->schedule("t", [&](float) { ++newTicks; });
     director().replaceScene(second, 1.0f);
     frames(1);
+    const double start = now();
     EXPECT_TRUE(director().isInTransition());
     EXPECT_TRUE(second->isRunning());
     EXPECT_TRUE(first->isRunning());
     frames(58);
     EXPECT_TRUE(weakFirst);
-    frames(1);
-    EXPECT_FALSE(director().isInTransition());
+    EXPECT_TRUE(advanceUntil([] { return !director().isInTransition(); }, 2));
+    EXPECT_NEAR(now() - start, 59 / 60.0, 1e-9);
     EXPECT_FALSE(weakFirst);
     EXPECT_EQ(director().runningScene(), second);
     EXPECT_EQ(oldTicks, 59);  // the old scene exits before the last frame's timers
