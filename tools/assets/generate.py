@@ -10,6 +10,7 @@ same folder at once are safe: every file is written under a temporary name and r
 
 import argparse
 import hashlib
+import json
 import os
 import shutil
 import sys
@@ -165,14 +166,67 @@ def generate(out_dir):
     # asset; the folder is ours once it holds a stamp, so they go.
     if os.path.exists(stamp):
         for name in os.listdir(out_dir):
-            if name.endswith(OWN_EXTENSIONS) and name not in wanted and not name.startswith(".tmp-"):
+            stale = name.endswith(OWN_EXTENSIONS) and name not in wanted
+            if stale and not name.startswith(".tmp-"):
                 os.remove(os.path.join(out_dir, name))
+    problems = verify(out_dir, rows)
+    if problems:
+        raise SystemExit("assets: the pack does not match the manifest:\n  "
+                         + "\n  ".join(problems))
     _atomic_write(stamp, (digest + "\n").encode())
     counts = {}
     for r in rows:
         counts[r.kind] = counts.get(r.kind, 0) + 1
     print("assets: wrote " + ", ".join(f"{counts[k]} {k}" for k in KINDS if k in counts)
           + f" into {out_dir}")
+
+
+def verify(out_dir, rows):
+    """What the engine will read, checked as it will read it: picture sizes, property lists,
+    the skeleton's regions and pictures, MP3 frames. Returns a list of problems."""
+    import plistlib
+
+    from PIL import Image
+
+    problems = []
+    for r in rows:
+        path = os.path.join(out_dir, r.file)
+        if not os.path.isfile(path) or os.path.getsize(path) == 0:
+            problems.append(f"{r.file}: missing or empty")
+            continue
+        if r.kind == "image":
+            with Image.open(path) as img:
+                if img.size != pictures.parse_size(r.size):
+                    w, h = img.size
+                    problems.append(f"{r.file}: {w}x{h}, the manifest says {r.size}")
+        elif r.kind == "particle":
+            with open(path, "rb") as f:
+                keys = plistlib.load(f)
+            if not os.path.isfile(os.path.join(out_dir, keys.get("textureFileName", ""))):
+                tex = keys.get("textureFileName")
+                problems.append(f"{r.file}: texture {tex} is not in the pack")
+        elif r.kind in ("sound", "music", "voice"):
+            with open(path, "rb") as f:
+                head = f.read(4)
+            if not (head[:3] == b"ID3" or (head[0] == 0xFF and head[1] & 0xE0 == 0xE0)):
+                problems.append(f"{r.file}: not an MP3 stream")
+    skeleton = os.path.join(out_dir, "panda.json")
+    if os.path.isfile(skeleton):
+        with open(skeleton, encoding="utf-8") as f:
+            doc = json.load(f)
+        with open(os.path.join(out_dir, "panda.atlas"), encoding="utf-8") as f:
+            regions = dict(line.split(None, 1) for line in f.read().splitlines()
+                           if line.strip() and not line.startswith("#"))
+        names = {p["name"] for p in doc["parts"]}
+        for p in doc["parts"]:
+            pic = regions.get(p["region"], "").strip()
+            if not pic or not os.path.isfile(os.path.join(out_dir, pic)):
+                problems.append(f"panda.json: part {p['name']} has no picture")
+        for anim in ("normal_animation", "happy_animation"):
+            for tl in doc["animations"].get(anim, {}).get("timelines", []):
+                if tl["part"] not in names:
+                    problems.append(f"panda.json: {anim} moves an unknown part {tl['part']}")
+    return problems
 
 
 def _thumb(row):
@@ -198,13 +252,15 @@ def contact_sheet(path):
         for cy in range(0, 116, 8):
             for cx in range(0, 120, 8):
                 if (cx // 8 + cy // 8) % 2:
-                    draw.rectangle((x + 4 + cx, y + 2 + cy, x + 11 + cx, y + 9 + cy), fill=(190, 190, 196))
+                    draw.rectangle((x + 4 + cx, y + 2 + cy, x + 11 + cx, y + 9 + cy),
+                                   fill=(190, 190, 196))
         thumb = Image.frombytes("RGBA", dims, data)
         sheet.paste(thumb, (x + 4 + (120 - dims[0]) // 2, y + 2 + (116 - dims[1]) // 2), thumb)
         label = name[:-4]
         lines = [label[:24], label[24:48]] if len(label) > 24 else [label]
         for k, line in enumerate(lines + [size]):
-            draw.text((x + cw // 2, y + 119 + k * 10), line, font=small, fill=(30, 30, 30), anchor="ma")
+            draw.text((x + cw // 2, y + 119 + k * 10), line, font=small, fill=(30, 30, 30),
+                      anchor="ma")
     sheet.save(path, format="PNG", optimize=True)
     print(f"assets: contact sheet of {len(thumbs)} pictures in {path}")
 

@@ -46,13 +46,15 @@ PRESETS = {
     # Confetti thrown up from below the screen over its whole width, falling back.
     "confetti": dict(maxParticles=320, duration=2.5, particleLifespan=3.0,
                      particleLifespanVariance=0.8, angle=90.0, angleVariance=22.0, speed=950.0,
-                     speedVariance=250.0, sourcePositionVariancex=400.0, sourcePositionVariancey=0.0,
+                     speedVariance=250.0, sourcePositionVariancex=400.0,
+                     sourcePositionVariancey=0.0,
                      gravityy=-520.0, startParticleSize=24.0, startParticleSizeVariance=8.0,
                      finishParticleSize=20.0, rotationStartVariance=180.0, rotationEnd=360.0,
                      rotationEndVariance=720.0, startColorVarianceRed=0.6,
                      startColorVarianceGreen=0.6, startColorVarianceBlue=0.6, finishAlpha=0.8),
     # A narrow jet of drops (showers, sprays); endless while the tool is held.
-    "spray": dict(maxParticles=90, duration=-1.0, particleLifespan=0.7, particleLifespanVariance=0.15,
+    "spray": dict(maxParticles=90, duration=-1.0, particleLifespan=0.7,
+                  particleLifespanVariance=0.15,
                   angle=270.0, angleVariance=12.0, speed=320.0, speedVariance=60.0,
                   sourcePositionVariancex=6.0, sourcePositionVariancey=4.0, gravityy=-350.0,
                   startParticleSize=16.0, startParticleSizeVariance=5.0, finishParticleSize=10.0,
@@ -64,7 +66,8 @@ PRESETS = {
                 startParticleSizeVariance=8.0, finishParticleSize=80.0,
                 finishParticleSizeVariance=20.0),
     # Soap bubbles drifting up and growing a little.
-    "bubbles": dict(maxParticles=30, duration=-1.0, particleLifespan=1.4, particleLifespanVariance=0.4,
+    "bubbles": dict(maxParticles=30, duration=-1.0, particleLifespan=1.4,
+                    particleLifespanVariance=0.4,
                     angle=90.0, angleVariance=40.0, speed=60.0, speedVariance=30.0,
                     sourcePositionVariancex=20.0, sourcePositionVariancey=10.0, gravityy=20.0,
                     startParticleSize=18.0, startParticleSizeVariance=8.0, finishParticleSize=30.0,
@@ -76,7 +79,8 @@ PRESETS = {
                  startParticleSize=10.0, startParticleSizeVariance=4.0, finishParticleSize=8.0,
                  finishAlpha=0.9),
     # Small bits thrown out and falling (crumbs, splashes, confetti of a popped balloon).
-    "crumbs": dict(maxParticles=40, duration=0.3, particleLifespan=0.9, particleLifespanVariance=0.3,
+    "crumbs": dict(maxParticles=40, duration=0.3, particleLifespan=0.9,
+                   particleLifespanVariance=0.3,
                    angle=90.0, angleVariance=70.0, speed=260.0, speedVariance=80.0, gravityy=-600.0,
                    startParticleSize=18.0, startParticleSizeVariance=6.0, finishParticleSize=12.0,
                    rotationEndVariance=540.0, finishAlpha=0.6),

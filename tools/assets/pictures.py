@@ -108,7 +108,8 @@ def _numbers(text, count):
 
 
 def _box(w, h, at):
-    """Pixel box (x0, y0, x1, y1), y downwards, for an at=DX,DY,W,H option (or the whole picture)."""
+    """Pixel box (x0, y0, x1, y1), y downwards, for an at=DX,DY,W,H option (or the whole
+    picture)."""
     if not at:
         return (0, 0, w - 1, h - 1)
     dx, dy, bw, bh = _numbers(at, 4)
@@ -150,7 +151,7 @@ def _ellipse(d, box, c, opts):
 
 
 def _frame(d, box, c, opts):
-    w = max(6, _line_width(box, 14))
+    w = max(6, _line_width(box, 40))
     r = max(4, int(min(box[2] - box[0], box[3] - box[1]) / 8))
     d.rounded_rectangle(box, radius=r, outline=c, width=w)
 
@@ -201,7 +202,8 @@ def _panda(d, box, c, opts):
     for fx in (0.12, 0.88):  # ears
         d.ellipse(_sub(box, fx - 0.11, 0.0, fx + 0.11, 0.17), fill=dark)
     for fx in (0.03, 0.97):  # arms
-        d.rounded_rectangle(_sub(box, fx - 0.1, 0.52, fx + 0.1, 0.82), radius=int(lw * 6), fill=dark)
+        d.rounded_rectangle(_sub(box, fx - 0.1, 0.52, fx + 0.1, 0.82), radius=int(lw * 6),
+                            fill=dark)
     for fx in (0.27, 0.73):  # legs
         d.ellipse(_sub(box, fx - 0.15, 0.84, fx + 0.15, 1.0), fill=dark)
     d.ellipse(_sub(box, 0.12, 0.47, 0.88, 0.95), fill=light, outline=edge, width=lw)  # body
@@ -245,10 +247,9 @@ def _blob(d, box, c, opts, name=""):
     if "face" in opts:
         er = min(rx, ry) * 0.16
         for fx in (-0.3, 0.3):
-            d.ellipse((cx + fx * rx - er, cy - 0.15 * ry - er, cx + fx * rx + er, cy - 0.15 * ry + er),
-                      fill=(255, 255, 255, 255))
-            d.ellipse((cx + fx * rx - er / 2, cy - 0.15 * ry - er / 2, cx + fx * rx + er / 2,
-                       cy - 0.15 * ry + er / 2), fill=(0, 0, 0, 255))
+            ex, ey = cx + fx * rx, cy - 0.15 * ry
+            d.ellipse((ex - er, ey - er, ex + er, ey + er), fill=(255, 255, 255, 255))
+            d.ellipse((ex - er / 2, ey - er / 2, ex + er / 2, ey + er / 2), fill=(0, 0, 0, 255))
         d.arc((cx - 0.35 * rx, cy, cx + 0.35 * rx, cy + 0.45 * ry), 200, 340,
               fill=(0, 0, 0, 255), width=max(2, int(er / 2)))
 
@@ -296,7 +297,8 @@ def _heart(d, box, c, opts):
     d.polygon([(x0 + w * 0.03, y0 + h * 0.36), (x1 - w * 0.03, y0 + h * 0.36), ((x0 + x1) / 2, y1)],
               fill=c)
     if "empty" in opts:
-        d.ellipse((x0 + w * 0.3, y0 + h * 0.25, x1 - w * 0.3, y0 + h * 0.62), fill=(255, 255, 255, 200))
+        d.ellipse((x0 + w * 0.3, y0 + h * 0.25, x1 - w * 0.3, y0 + h * 0.62),
+                  fill=(255, 255, 255, 200))
 
 
 def _tick(d, box, c, opts):
@@ -304,8 +306,8 @@ def _tick(d, box, c, opts):
     w, h = x1 - x0, y1 - y0
     lw = max(4, int(min(w, h) / 6))
     d.ellipse(box, fill=(255, 255, 255, 230), outline=c, width=max(2, lw // 3))
-    d.line([(x0 + w * 0.22, y0 + h * 0.52), (x0 + w * 0.42, y0 + h * 0.72), (x0 + w * 0.78, y0 + h * 0.3)],
-           fill=c, width=lw, joint="curve")
+    d.line([(x0 + w * 0.22, y0 + h * 0.52), (x0 + w * 0.42, y0 + h * 0.72),
+            (x0 + w * 0.78, y0 + h * 0.3)], fill=c, width=lw, joint="curve")
 
 
 def _cross(d, box, c, opts):
@@ -476,7 +478,8 @@ def render(name, size, colour, label, style):
         if i == 0:
             label_box = box
             label_where = op.opts.get("text", "top" if op.shape == "bg" else "mid")
-            label_fill = c if op.shape not in ("frame", "ring", "tick", "cross", "none") else (0, 0, 0, 0)
+            unfilled = op.shape in ("frame", "ring", "tick", "cross", "none")
+            label_fill = (0, 0, 0, 0) if unfilled else c
         if "label" in op.opts:  # an explicit label box wins, whichever operation gives it
             label_box, label_where, label_fill = _box(w, h, op.opts["label"]), "mid", c
     _label(img, label, label_box, label_where, label_fill)

@@ -251,8 +251,8 @@ def make_effect(recipe, seed_name, mp3_path, work_dir):
 def make_voice(text, style, mp3_path, work_dir):
     opts = dict(w.split("=", 1) for w in (style or "").split() if "=" in w)
     wav_path = os.path.join(work_dir, os.path.basename(mp3_path) + ".wav")
-    subprocess.run(["espeak-ng", "-v", opts.get("voice", "en-us+f3"), "-s", opts.get("speed", "150"),
-                    "-p", opts.get("pitch", "70"), "-a", opts.get("amp", "160"), "-w", wav_path, text],
-                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    cmd = ["espeak-ng", "-v", opts.get("voice", "en-us+f3"), "-s", opts.get("speed", "150"),
+           "-p", opts.get("pitch", "70"), "-a", opts.get("amp", "160"), "-w", wav_path, text]
+    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     # espeak-ng writes 22050 Hz mono already; lame keeps that rate.
     encode(wav_path, mp3_path)
