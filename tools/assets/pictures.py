@@ -107,12 +107,12 @@ def _numbers(text, count):
     return vals
 
 
-def _box(w, h, at):
+def _box(w, h, at, k=1):
     """Pixel box (x0, y0, x1, y1), y downwards, for an at=DX,DY,W,H option (or the whole
-    picture)."""
+    picture), on a canvas drawn k times larger than the picture."""
     if not at:
         return (0, 0, w - 1, h - 1)
-    dx, dy, bw, bh = _numbers(at, 4)
+    dx, dy, bw, bh = (v * k for v in _numbers(at, 4))
     cx, cy = w / 2 + dx, h / 2 - dy
     return (cx - bw / 2, cy - bh / 2, cx + bw / 2 - 1, cy + bh / 2 - 1)
 
@@ -450,8 +450,13 @@ def _label(img, text, box, where, fill_colour):
 
 
 def render(name, size, colour, label, style):
-    """The picture of one manifest row as an RGBA image, and whether to keep it as RGBA."""
-    w, h = size
+    """The picture of one manifest row as an RGBA image, and whether to keep it as RGBA.
+
+    Small pictures are drawn at twice their size and scaled down, which smooths their edges;
+    the label is written afterwards at the final size."""
+    w0, h0 = size
+    k = 2 if w0 * h0 <= 640 * 640 else 1
+    w, h = w0 * k, h0 * k
     base = parse_colour(colour)
     img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     draw = ImageDraw.Draw(img)
@@ -460,7 +465,7 @@ def render(name, size, colour, label, style):
     label_box, label_where, label_fill = (0, 0, w - 1, h - 1), "mid", base
     for i, op in enumerate(ops):
         c = parse_colour(op.opts["c"]) if "c" in op.opts else base
-        box = _box(w, h, op.opts.get("at"))
+        box = _box(w, h, op.opts.get("at"), k)
         if op.shape in _SHAPES:
             _SHAPES[op.shape](draw, box, c, op.opts)
         elif op.shape in _NAMED:
@@ -470,10 +475,10 @@ def render(name, size, colour, label, style):
         elif op.shape != "none":
             raise ValueError(f"{name}: unknown shape {op.shape!r}")
         for hole in op.holes:
-            hb = _box(w, h, ",".join(str(v) for v in hole))
-            draw.rounded_rectangle(hb, radius=int(min(hole[2], hole[3]) / 6), fill=(0, 0, 0, 0))
-            draw.rounded_rectangle(hb, radius=int(min(hole[2], hole[3]) / 6), outline=shade(c, 0.5),
-                                   width=3)
+            hb = _box(w, h, ",".join(str(v) for v in hole), k)
+            r = int(min(hole[2], hole[3]) * k / 6)
+            draw.rounded_rectangle(hb, radius=r, fill=(0, 0, 0, 0))
+            draw.rounded_rectangle(hb, radius=r, outline=shade(c, 0.5), width=3 * k)
         keep_rgba = keep_rgba or "rgba" in op.opts
         if i == 0:
             label_box = box
@@ -481,7 +486,10 @@ def render(name, size, colour, label, style):
             unfilled = op.shape in ("frame", "ring", "tick", "cross", "none")
             label_fill = (0, 0, 0, 0) if unfilled else c
         if "label" in op.opts:  # an explicit label box wins, whichever operation gives it
-            label_box, label_where, label_fill = _box(w, h, op.opts["label"]), "mid", c
+            label_box, label_where, label_fill = _box(w, h, op.opts["label"], k), "mid", c
+    if k > 1:
+        img = img.convert("RGBa").resize((w0, h0), Image.Resampling.LANCZOS).convert("RGBA")
+        label_box = tuple(v / k for v in label_box)
     _label(img, label, label_box, label_where, label_fill)
     return img, keep_rgba
 
@@ -490,5 +498,5 @@ def save_png(img, keep_rgba, path):
     if keep_rgba:
         img.save(path, format="PNG", optimize=True)
         return
-    pal = img.quantize(colors=48, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE)
+    pal = img.quantize(colors=64, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE)
     pal.save(path, format="PNG", optimize=True)
