@@ -7,6 +7,13 @@ bash tools/build.sh
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/brimwell "$@"
 fi
-out=${TOUR_DIR:-out/tour}
+out=${TOUR_DIR:-$PWD/out/tour}
 mkdir -p "$out"
-exec build/brimwell-headless --script tests/scripts/tour.txt --tour-dir "$out" "$@"
+echo "no display: a headless tour instead; screenshots go to $out"
+build/brimwell-headless --script tests/scripts/tour.txt --until 26 --seed 1 \
+  --writable "$out/writable" --trace "$out/trace.txt" \
+  --screenshot "4:$out/1-splash.png" \
+  --screenshot "10.5:$out/2-menu.png" \
+  --screenshot "14.5:$out/3-level-screen.png" \
+  --screenshot "25:$out/4-bath.png" "$@"
+echo "tour done: $(ls "$out"/*.png | wc -l) screenshots in $out, the trace in $out/trace.txt"
