@@ -419,7 +419,8 @@ def _label(img, text, box, where, fill_colour):
     draw = ImageDraw.Draw(img)
     words = text.replace("_", "_ ").split()
     maxw, maxh = bw * 0.88, bh * (0.3 if where in ("top", "bottom") else 0.7)
-    size = int(min(44 if min(bw, bh) < 300 else 72, max(9, bh * 0.3)))
+    cap = 44 if min(bw, bh) < 300 else 72 if min(bw, bh) < 500 else 110
+    size = int(min(cap, max(9, bh * 0.3)))
     while True:
         fnt = font(size)
         lines = _wrap(words, fnt, maxw, draw)
