@@ -10,6 +10,7 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/files.h"
+#include "engine/log.h"
 #include "engine/sprite.h"
 #include "engine/store.h"
 
@@ -64,6 +65,10 @@ void GameTest::SetUp() {
 }
 
 void GameTest::TearDown() {
+    // Every picture, sound and file the game names must be in the pack.
+    for (const auto& line : eng::Trace::get().lines())
+        if (line.kind == "log" && line.text.rfind("missing asset:", 0) == 0)
+            ADD_FAILURE() << line.text;
     Harness::stop();
     eng::Store::get().reset();
     eng::Audio::get().reset();
