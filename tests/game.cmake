@@ -49,4 +49,13 @@ if(TARGET brimwell_shared AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bridge/java/Lau
   set_tests_properties(game_shared_library PROPERTIES
     FAIL_REGULAR_EXPRESSION "${JNI_WARNING_REGEX};launcher: FAILED"
     PASS_REGULAR_EXPRESSION "launcher: ok")
+  if(BRIMWELL_SANITIZE)
+    # A sanitized library loaded by the JVM needs the sanitizer runtimes loaded first.
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+                    OUTPUT_VARIABLE ASAN_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libubsan.so
+                    OUTPUT_VARIABLE UBSAN_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set_property(TEST game_shared_library PROPERTY ENVIRONMENT
+                 "LD_PRELOAD=${ASAN_RUNTIME}:${UBSAN_RUNTIME}")
+  endif()
 endif()
