@@ -3,7 +3,6 @@
 
 #include <memory>
 
-#include "activities/bath/BathView.h"
 #include "app/ExitPopup.h"
 #include "app/Globals.h"
 #include "engine/input.h"
@@ -23,15 +22,14 @@ class ExitPopupTest : public ShellTest {
         host.adPause = 0;
         launch();
         WhichLevel = 1;
-        runScene(BathView::createScene());
-        advance(1.1);  // the panel opened at once and is locked for 1 s
+        runScene(shelltest::PanelScreen::createScene());
         tapNode(panel()->gearButton());
         advance(1.1);
         clearTrace();
         tapNode(panel()->menuButton());
         advance(0.6);  // the panel's 0.51 s lock
     }
-    static SettingPanel* panel() { return screen<BathView>()->settingPanelLayer(); }
+    static SettingPanel* panel() { return screen<shelltest::PanelScreen>()->panel; }
     static ExitPopup* popup() {
         return dynamic_cast<ExitPopup*>(panel()->childByTag(SettingPanel::kExitPopupTag));
     }
@@ -62,7 +60,7 @@ TEST_F(ExitPopupTest, NoThenYesWithinPointFourSecondsOnlyCloses) {
                                         "AppActivity.HideBox_Ad", "AppActivity.CallShowBannerAd"}));
     advance(1.0);
     EXPECT_TRUE(scenes().empty()) << "the activity goes on";
-    EXPECT_NE(screen<BathView>(), nullptr);
+    EXPECT_NE(screen<shelltest::PanelScreen>(), nullptr);
 }
 
 TEST_F(ExitPopupTest, YesLeavesForTheLevelScreen) {
@@ -88,11 +86,12 @@ TEST_F(ExitPopupTest, YesLeavesForTheLevelScreen) {
 
 TEST_F(ExitPopupTest, ATapOutsideTheButtonsIsSwallowed) {
     clearTrace();
-    // The next button lies under the dim layer.
-    tapNode(panel()->nextButton());
+    // The sound button lies under the dim layer.
+    tapNode(panel()->soundButton());
     tapContent(384, 1000);
     advance(1.5);
     EXPECT_NE(popup(), nullptr);
+    EXPECT_TRUE(music);
     EXPECT_TRUE(scenes().empty());
     EXPECT_TRUE(hostCalls().empty());
 }
@@ -108,7 +107,7 @@ TEST_F(ExitPopupTest, ALaterPopupOfTheActivityDoesNotTakeTheDialogsTouches) {
         return true;
     };
     later->addTouchListener(std::move(listener));
-    screen<BathView>()->addChild(later, 2000);  // above the settings panel
+    screen<shelltest::PanelScreen>()->addChild(later, 2000);  // above the settings panel
     frames(1);
     tapNode(popup()->noButton());
     advance(0.5);
@@ -119,7 +118,7 @@ TEST_F(ExitPopupTest, ALaterPopupOfTheActivityDoesNotTakeTheDialogsTouches) {
 // A close-up that closes itself while its panel's exit popup is open.
 TEST_F(ExitPopupTest, RemovedWithItsParentItPutsTheBannerBack) {
     eng::Layer* closeUp = eng::Layer::create();
-    screen<BathView>()->addChild(closeUp, 100);
+    screen<shelltest::PanelScreen>()->addChild(closeUp, 100);
     SettingPanel* closeUpPanel = SettingPanel::create();
     closeUp->addChild(closeUpPanel, 1000);
     closeUpPanel->addChild(ExitPopup::create(), SettingPanel::kExitPopupZ,

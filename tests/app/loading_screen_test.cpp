@@ -2,7 +2,6 @@
 // activity; it answers no touch and no back key.
 #include <gtest/gtest.h>
 
-#include "activities/toyrepair/ToyRepair.h"
 #include "app/Globals.h"
 #include "app/Loading_Screen.h"
 #include "engine/menu.h"
@@ -25,10 +24,12 @@ class LoadingScreenTest : public ShellTest {
 
 TEST_F(LoadingScreenTest, AfterTheNinthActivityItLeadsToTheBath) {
     WhichLevel = 9;
-    runScene(ToyRepair::createScene());
+    runScene(shelltest::PanelScreen::createScene());
+    SettingPanel* panel = screen<shelltest::PanelScreen>()->panel;
+    panel->OpenSettingPanel();  // the activity is complete
     advance(1.1);
     clearTrace();
-    tapNode(screen<ToyRepair>()->settingPanelLayer()->nextButton());
+    tapNode(panel->nextButton());
     advance(0.95);
     EXPECT_TRUE(scenes().empty());
     advance(0.1);

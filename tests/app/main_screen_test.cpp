@@ -1,7 +1,6 @@
 // The main menu: its buttons, the locks they share, and the particle file of the play burst.
 #include <gtest/gtest.h>
 
-#include "activities/bath/BathView.h"
 #include "app/ExitPopup.h"
 #include "app/Globals.h"
 #include "app/LevelScreen.h"
@@ -104,11 +103,8 @@ TEST_F(MainScreenTest, TheShareButtonIsOutOfReach) {
 // Back from an activity through the exit popup, WhichLevel is 0 and the burst is the default.
 TEST_F(MainScreenTest, AfterTheExitPopupThePlayBurstUsesTheDefaultFile) {
     WhichLevel = 1;
-    runScene(BathView::createScene());
-    advance(1.1);  // the panel opened at once and is locked for 1 s
-    auto* bath = screen<BathView>();
-    ASSERT_NE(bath, nullptr);
-    SettingPanel* panel = bath->settingPanelLayer();
+    runScene(shelltest::PanelScreen::createScene());
+    SettingPanel* panel = screen<shelltest::PanelScreen>()->panel;
     tapNode(panel->gearButton());
     advance(1.1);
     tapNode(panel->menuButton());

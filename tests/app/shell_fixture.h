@@ -10,9 +10,29 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/node.h"
+#include "kit/SceneFrame.h"
+#include "kit/SettingPanel.h"
 #include "tests/game/harness.h"
 
 namespace shelltest {
+
+// An activity screen that is nothing but its settings panel, so the panel's routes (exit popup,
+// loading screen) are tested whatever the activities do.
+class PanelScreen : public eng::Layer {
+  public:
+    static eng::Scene* createScene() { return createSceneFor<PanelScreen>(); }
+    bool init() override {
+        if (!eng::Layer::init()) return false;
+        setPositionY(HeightAdjust);
+        panel = SettingPanel::create();
+        if (!panel) return false;
+        addChild(panel, 1000);
+        return true;
+    }
+    std::string className() const override { return "PanelScreen"; }
+
+    SettingPanel* panel = nullptr;
+};
 
 class ShellTest : public gametest::GameTest {
   protected:

@@ -4,6 +4,9 @@
 
 #include <fstream>
 
+#include "engine/menu.h"
+#include "kit/SceneFrame.h"
+#include "kit/SettingPanel.h"
 #include "tests/app/shell_fixture.h"
 
 // The runner's own script reader, so the test reads the script exactly as the runner does.
@@ -37,6 +40,18 @@ class ShellWalkTest : public ShellTest {
                 FAIL() << "line " << e.line << ": not used by this walk";
         }
     }
+    // The walk is about the shell, not the activities: an activity counts as finished as soon
+    // as it is running, so its panel offers the next button (the stand-in hubs do this
+    // themselves; a real activity gets the same shortcut).
+    void finishRunningActivity() {
+        auto* hub = screen<FramedLayer>();
+        SettingPanel* panel = hub ? hub->settingPanelLayer() : nullptr;
+        if (panel && !panel->nextButton()->isVisible()) panel->OpenSettingPanel();
+    }
+    void step() {
+        frames(1);
+        finishRunningActivity();
+    }
     // Scene changes and the advertisement-related host calls, in the order they happened.
     std::vector<std::string> walk() const {
         std::vector<std::string> out;
@@ -59,7 +74,7 @@ TEST_F(ShellWalkTest, TheScriptWalksEveryScreenOfTheShell) {
     launch({1080, 2340});
     for (const runner::ScriptEvent& e : script.events) {
         while (now() + 1e-9 < e.time)
-            frames(1);
+            step();
         deliver(e);
     }
     advance(2.0);
