@@ -1,12 +1,82 @@
-// Stand-in hub of this activity: its screen name, its settings panel, opened at once.
+// The bath room, first scene of level 1: undress, the germ popup, the bath close-up, drying.
+// The stage order is fixed; the two popups report back through ToolsEntry.
 #pragma once
 
+#include <array>
 #include <string>
+#include <vector>
 
-#include "app/StandInHub.h"
+#include "engine/geometry.h"
+#include "engine/particles.h"
+#include "engine/ref.h"
+#include "engine/sprite.h"
+#include "kit/SceneFrame.h"
 
-class BathView : public StandInHub<GuardFrameLayer> {
+class HintAnimation;
+
+namespace eng {
+class ProgressBar;
+}
+
+class BathView : public GuardFrameLayer {
   public:
+    static constexpr int kDress = 0;
+    static constexpr int kDryer = 1;
+    static constexpr int kInUseTag = 10;
+    static constexpr int kArrowHintCount = 20;
+    // Where the dress is thrown: the dustbin's mouth.
+    static constexpr eng::Vec2 kDustbinMouth{656, 370};
+    // The panda's body, which the dryer's nozzle must reach.
+    static constexpr eng::Rect kBodyRect{194, 288, 386, 500};
+    static constexpr float kBarStep = 0.415f;
+
     static eng::Scene* createScene();
     std::string className() const override { return "BathView"; }
+    bool init() override;
+
+    // 0: the germ popup is done; 1: the bath close-up is done.
+    void ToolsEntry(int stage);
+    void ShowHint(int tool);
+    void HideAllArrowHint();
+
+    // --- For tests and the popups ---
+    eng::Sprite* tool(int i) const { return toolSprites[static_cast<size_t>(i)]; }
+    eng::Sprite* dragCopy() const { return dragSprite.get(); }
+    bool dragging() const { return isDragging; }
+    // The drying counter, kept in the first germ's opacity.
+    int dryingCounter() const;
+    eng::ProgressBar* bar() const { return progressBar; }
+    eng::Sprite* barFrame() const { return progressBack; }
+    eng::Sprite* dustbinSprite() const { return dustbin; }
+    eng::Sprite* germ(int i) const { return germSprites[static_cast<size_t>(i)]; }
+    eng::Sprite* dirt() const { return dirtSprite; }
+    HintAnimation* tapHintLayer() const { return tapHint; }
+    HintAnimation* arrowHint(int i) const { return arrowHints[static_cast<size_t>(i)]; }
+
+  protected:
+    bool onTouchBegan(const eng::Touch& touch) override;
+    void onTouchMoved(const eng::Touch& touch) override;
+    void onTouchEnded(const eng::Touch& touch) override;
+
+  private:
+    void BuildLayout();
+    void StartIdleActions();
+    int PickTool() const;
+    void ThrowDress();
+    void DryStep();
+    void FinishDrying();
+
+    eng::Sprite* background = nullptr;
+    std::vector<eng::Sprite*> toolSprites;
+    eng::Weak<eng::Sprite> dragSprite;
+    bool isDragging = false;
+    eng::Sprite* dirtSprite = nullptr;
+    std::array<eng::Sprite*, 3> germSprites{};
+    eng::Sprite* eyelids = nullptr;
+    eng::Sprite* dustbin = nullptr;
+    eng::Sprite* progressBack = nullptr;
+    eng::ProgressBar* progressBar = nullptr;
+    eng::Weak<eng::ParticleSystem> dryerParticle;
+    HintAnimation* tapHint = nullptr;
+    std::array<HintAnimation*, kArrowHintCount> arrowHints{};
 };

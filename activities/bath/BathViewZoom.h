@@ -1,0 +1,76 @@
+// The bath close-up: the shampoo bottle, then seven tools in a fixed order, each filling or
+// emptying a foam or water layer over the panda; the rubber toy ends it and the bath room goes
+// on to the drying.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/geometry.h"
+#include "engine/ref.h"
+#include "engine/sprite.h"
+#include "kit/SceneFrame.h"
+
+class HintAnimation;
+
+class BathViewZoom : public GuardFrameLayer {
+  public:
+    enum Tool { ShampooHand, Shower, Soap, Sponge, ShowerAgain, Towel, RubberToy, ToolCount };
+    static constexpr int kInUseTag = 10;
+    static constexpr int kArrowHintCount = 20;
+    // The tub's water, which the toy has to touch.
+    static constexpr eng::Rect kWaterBand{81, 393, 500, 50};
+
+    std::string className() const override { return "BathViewZoom"; }
+    bool init() override;
+
+    // Slides tool `tool` in; its hand hint follows once it has arrived.
+    void ToolsEntry(int tool);
+    void ShowHint(int tool);
+    void HideAllArrowHint();
+
+    // --- For tests ---
+    eng::Sprite* tool(int i) const { return toolSprites[static_cast<size_t>(i)]; }
+    eng::Sprite* dragCopy() const { return dragSprite.get(); }
+    bool dragging() const { return isDragging; }
+    eng::Sprite* bottle() const { return shampooBottle; }
+    eng::Sprite* foam1() const { return bubbleSprite1; }
+    eng::Sprite* foam2() const { return bubbleSprite2; }
+    eng::Sprite* water() const { return waterDrops; }
+    eng::Sprite* dirt() const { return dirtSprite; }
+    eng::Sprite* drop() const { return shampooDrop; }
+    HintAnimation* tapHintLayer() const { return tapHint; }
+
+    static bool IsShower(int tool) { return tool == Shower || tool == ShowerAgain; }
+
+  protected:
+    bool onTouchBegan(const eng::Touch& touch) override;
+    void onTouchMoved(const eng::Touch& touch) override;
+    void onTouchEnded(const eng::Touch& touch) override;
+
+  private:
+    void BuildLayout();
+    void TapBottle();
+    int PickTool() const;
+    void ShowerStep(eng::Sprite* copy);
+    void RubStep(eng::Sprite* copy);
+    void FinishRub(int tool, eng::Sprite* copy);
+    void ToyInWater(eng::Sprite* copy);
+    // Where the hand points for a tool: below the shower heads, beside the others.
+    eng::Vec2 HintPoint(int tool) const;
+    eng::Sprite* Layer(int which) const;
+
+    eng::Sprite* background = nullptr;
+    eng::Sprite* dirtSprite = nullptr;
+    eng::Sprite* shampooBottle = nullptr;
+    eng::Sprite* shampooDrop = nullptr;
+    eng::Sprite* bubbleSprite1 = nullptr;
+    eng::Sprite* bubbleSprite2 = nullptr;
+    eng::Sprite* waterDrops = nullptr;
+    std::vector<eng::Sprite*> toolSprites;
+    eng::Weak<eng::Sprite> dragSprite;
+    bool isDragging = false;
+    HintAnimation* tapHint = nullptr;
+    std::array<HintAnimation*, kArrowHintCount> arrowHints{};
+};

@@ -1,0 +1,133 @@
+// The bath played through touches in the 768 x 1300 content area, stage by stage, so the
+// playthrough and the edge cases share the same moves.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "activities/bath/BathView.h"
+#include "activities/bath/BathViewPopup.h"
+#include "activities/bath/BathViewZoom.h"
+#include "app/Globals.h"
+#include "app/RedirectView.h"
+#include "engine/progress_bar.h"
+#include "engine/sprite.h"
+#include "tests/app/shell_fixture.h"
+
+namespace bathtest {
+
+class BathTest : public shelltest::ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        host.adPause = 0;
+        launch();
+        WhichLevel = 1;
+        RedirectView(1);
+        frames(1);
+        clearTrace();
+    }
+
+    static BathView* room() { return screen<BathView>(); }
+    template <class T>
+    static T* child() {
+        if (!room()) return nullptr;
+        for (eng::Node* n : room()->children())
+            if (auto* c = dynamic_cast<T*>(n)) return c;
+        return nullptr;
+    }
+    static BathViewPopup* popup() { return child<BathViewPopup>(); }
+    static BathViewZoom* zoom() { return child<BathViewZoom>(); }
+
+    void downAt(eng::Vec2 p, int id = 0) { down(content(p.x, p.y), id); }
+    void moveTo(eng::Vec2 p, int id = 0) { move(content(p.x, p.y), id); }
+    void upAt(eng::Vec2 p, int id = 0) { up(content(p.x, p.y), id); }
+
+    int countOf(const std::vector<std::string>& lines, const std::string& text) const {
+        return count(lines, text);
+    }
+    // How often an effect was started (once or looping).
+    int played(const std::string& file) const {
+        const std::string head = "\"" + file + "\"";
+        int n = 0;
+        for (const std::string& line : sounds())
+            n += line.rfind(head, 0) == 0;
+        return n;
+    }
+
+    // Stage 1: the dress from the body into the bin's mouth.
+    void Undress() {
+        advance(1.0);  // the bin has slid in
+        downAt({380, 443});
+        for (int i = 1; i <= 10; ++i)
+            moveTo({380 + 27.6f * i, 443 - 7.3f * i});
+        upAt({656, 370});
+    }
+    // Stage 2: waits for the popup to open and taps its three germs.
+    void TapGerms() {
+        ASSERT_TRUE(advanceUntil([] { return popup() && !popup()->isGuarded(); }, 8.0));
+        for (int i = 0; i < 3; ++i)
+            tapNode(popup()->germ(i));
+    }
+    // Waits for the close-up, lets the bottle arrive and taps it.
+    void TapBottle() {
+        ASSERT_TRUE(advanceUntil(
+            [] {
+                return zoom() && zoom()->scale() == 1.f && !zoom()->bottle()->hasRunningAction();
+            },
+            8.0));
+        advance(0.1);
+        downAt({504, 826});
+        upAt({504, 826});
+    }
+    // Waits for a close-up tool to arrive and the lock to end, picks it at its own box's centre.
+    void PickZoomTool(int tool) {
+        ASSERT_TRUE(advanceUntil(
+            [tool] {
+                BathViewZoom* z = zoom();
+                return z && !z->isGuarded() && z->tool(tool)->tag() != BathViewZoom::kInUseTag &&
+                       !z->tool(tool)->hasRunningAction() && z->tool(tool)->positionX() < 768;
+            },
+            10.0))
+            << "tool " << tool;
+        tapPoint = worldCentre(zoom()->tool(tool));
+        down(tapPoint);
+    }
+    // Moves, one per frame, alternating between two points, until the tool is let go by the
+    // scene (its stage ended) or `limit` events; returns the number of events.
+    int RubUntilDone(eng::Vec2 a, eng::Vec2 b, int limit, bool (*dragging)()) {
+        int events = 0;
+        while (dragging() && events < limit) {
+            moveTo(events % 2 ? b : a);
+            ++events;
+            frames(1);
+        }
+        return events;
+    }
+    static bool zoomDragging() { return zoom() && zoom()->dragging(); }
+    static bool roomDragging() { return room() && room()->dragging(); }
+
+    // Picks the dryer once it has arrived and the room's lock has ended.
+    void PickDryer() {
+        ASSERT_TRUE(advanceUntil(
+            [] {
+                return room() && !room()->isGuarded() &&
+                       room()->tool(BathView::kDryer)->positionX() < 700 &&
+                       !room()->tool(BathView::kDryer)->hasRunningAction();
+            },
+            10.0));
+        downAt({657, 278});
+    }
+
+    eng::Vec2 tapPoint;
+};
+
+// Inside the panda's body for the dryer's nozzle (the copy's top-left corner, less 15).
+inline constexpr eng::Vec2 kDryA{400, 400};
+inline constexpr eng::Vec2 kDryB{420, 410};
+// Inside the foam over the head and chest.
+inline constexpr eng::Vec2 kFoamA{370, 640};
+inline constexpr eng::Vec2 kFoamB{385, 650};
+
+}  // namespace bathtest

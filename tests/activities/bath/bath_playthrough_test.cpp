@@ -1,0 +1,142 @@
+// The whole bath from RedirectView(1) to level 2, through touches only.
+#include <gtest/gtest.h>
+
+#include "app/Loading_Screen.h"
+#include "engine/menu.h"
+#include "kit/HintAnimation.h"
+#include "kit/SettingPanel.h"
+#include "tests/activities/bath/bath_fixture.h"
+
+namespace {
+
+using bathtest::BathTest;
+
+TEST_F(BathTest, PlaysThroughEveryStageToTheNextLevel) {
+    ASSERT_NE(room(), nullptr);
+    SettingPanel* panel = room()->settingPanelLayer();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->nextButton()->isVisible());
+
+    // Undress: the throw locks the room for 6 s and the popup opens 5.5 s later.
+    Undress();
+    EXPECT_EQ(countOf(logLines(), "Done"), 1);
+    EXPECT_FALSE(room()->tool(BathView::kDress)->isVisible());
+    EXPECT_EQ(room()->tool(BathView::kDress)->tag(), BathView::kInUseTag);
+    EXPECT_TRUE(room()->isGuarded());
+    const double thrown = now();
+    ASSERT_TRUE(advanceUntil([] { return popup() != nullptr; }, 7.0));
+    EXPECT_NEAR(now() - thrown, 5.5, 0.05);
+
+    // Germs: three taps; the popup closes 2.6 s + 0.5 s after the third.
+    TapGerms();
+    EXPECT_EQ(played("germ kill 1.mp3"), 3);
+    const double lastGerm = now();
+    ASSERT_TRUE(advanceUntil([] { return popup() == nullptr; }, 4.0));
+    EXPECT_NEAR(now() - lastGerm, 3.1, 0.05);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(room()->germ(i)->isVisible());
+
+    // The close-up opens 2.5 s after the popup reported back.
+    const double germsDone = now();
+    ASSERT_TRUE(advanceUntil([] { return zoom() != nullptr; }, 3.0));
+    EXPECT_NEAR(now() - germsDone, 2.5, 0.05);
+    TapBottle();
+    EXPECT_EQ(played("TapSound.mp3"), 2);  // the dress, the bottle
+
+    BathViewZoom* z = zoom();
+    // Shampoo hand: 246 rub events raise the foam to its threshold.
+    PickZoomTool(BathViewZoom::ShampooHand);
+    EXPECT_EQ(RubUntilDone(bathtest::kFoamA, bathtest::kFoamB, 400, zoomDragging), 246);
+    EXPECT_EQ(z->foam1()->opacity(), 255);
+    EXPECT_EQ(z->dirt()->opacity(), 0);
+    EXPECT_TRUE(z->isGuarded());
+    upAt(bathtest::kFoamB);
+
+    // Shower: one step per 0.03 s at most, so a move every frame counts every other one.
+    PickZoomTool(BathViewZoom::Shower);
+    ASSERT_TRUE(z->dragging());
+    EXPECT_FLOAT_EQ(z->dragCopy()->anchorPoint().y, 1.f);
+    moveTo({300, 1100});
+    moveTo({320, 1100});  // same frame: refused by the step limit
+    EXPECT_EQ(z->foam1()->opacity(), 254);
+    EXPECT_FLOAT_EQ(z->dragCopy()->positionY(), z->tool(BathViewZoom::Shower)->positionY());
+    const int showerEvents = RubUntilDone({300, 900}, {340, 900}, 1000, zoomDragging);
+    EXPECT_GE(showerEvents, 2 * 244);
+    EXPECT_EQ(z->foam1()->opacity(), 9);
+    upAt({340, 900});
+
+    PickZoomTool(BathViewZoom::Soap);
+    EXPECT_EQ(RubUntilDone(bathtest::kFoamA, bathtest::kFoamB, 400, zoomDragging), 246);
+    upAt(bathtest::kFoamB);
+    EXPECT_EQ(z->foam2()->opacity(), 255);
+
+    PickZoomTool(BathViewZoom::Sponge);
+    EXPECT_EQ(RubUntilDone(bathtest::kFoamA, bathtest::kFoamB, 400, zoomDragging), 246 - 9);
+    upAt(bathtest::kFoamB);
+    EXPECT_EQ(z->foam2()->opacity(), 0);
+
+    PickZoomTool(BathViewZoom::ShowerAgain);
+    RubUntilDone({300, 900}, {340, 900}, 1000, zoomDragging);
+    upAt({340, 900});
+    EXPECT_EQ(z->water()->opacity(), 246);
+
+    PickZoomTool(BathViewZoom::Towel);
+    EXPECT_EQ(RubUntilDone(bathtest::kFoamA, bathtest::kFoamB, 400, zoomDragging), 246 - 9);
+    upAt(bathtest::kFoamB);
+    EXPECT_EQ(z->water()->opacity(), 0);
+
+    // The toy swims once it touches the water; the close-up closes 4.5 s + 0.5 s later.
+    PickZoomTool(BathViewZoom::RubberToy);
+    moveTo({331, 600});
+    EXPECT_TRUE(z->dragging());
+    moveTo({331, 450});
+    EXPECT_FALSE(z->dragging());
+    upAt({331, 450});
+    const double toyIn = now();
+    ASSERT_TRUE(advanceUntil([] { return zoom() == nullptr; }, 6.0));
+    EXPECT_NEAR(now() - toyIn, 5.0, 0.05);
+    EXPECT_EQ(countOf(logLines(), "Done"), 1 + 4 + 1);
+    EXPECT_FALSE(room()->dirt()->isVisible());
+
+    // Drying: the hand points at the dryer's arrival place once it is there.
+    advance(2.8);
+    const eng::Vec2 hand = room()->tapHintLayer()->tapHand()->position();
+    EXPECT_NEAR(hand.x, 637, 1);
+    EXPECT_NEAR(hand.y, 278, 1);
+    PickDryer();
+    EXPECT_TRUE(room()->barFrame()->isVisible());
+    EXPECT_EQ(played("blower.mp3"), 1);
+    int steps = 0;
+    while (room()->dragging() && steps < 400) {
+        moveTo(steps % 2 ? bathtest::kDryB : bathtest::kDryA);
+        ++steps;
+        if (steps == 240) {
+            EXPECT_LT(room()->bar()->percentage(), 100.f);
+        }
+        if (steps == 241) {
+            EXPECT_FLOAT_EQ(room()->bar()->percentage(), 100.f);
+        }
+    }
+    EXPECT_EQ(steps, 246);
+    EXPECT_EQ(room()->dryingCounter(), 0);
+    EXPECT_FALSE(room()->barFrame()->isVisible());
+    upAt(bathtest::kDryB);
+    EXPECT_FALSE(panel->nextButton()->isVisible());
+    advance(2.6);
+    EXPECT_TRUE(panel->nextButton()->isVisible());
+    EXPECT_TRUE(panel->nextButton()->hasRunningAction()) << "the next button breathes";
+    EXPECT_EQ(played("cheer.mp3"), 1);
+
+    // The stages' sounds, each where it belongs.
+    for (const char* s : {"shampoo rub.mp3", "shower.mp3", "towel clean.mp3", "pop_up_close.mp3"})
+        EXPECT_GE(played(s), 1) << s;
+
+    advance(1.1);  // the panel's own lock after opening
+    clearTrace();
+    tapNode(panel->nextButton());
+    ASSERT_TRUE(waitForScreen("Loading_Screen", 2.0));
+    ASSERT_TRUE(waitForScreen("CareView", 10.0));
+    EXPECT_EQ(WhichLevel, 2);
+}
+
+}  // namespace
