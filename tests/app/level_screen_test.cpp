@@ -137,13 +137,16 @@ TEST_F(LevelScreenTest, APickHidesTheAdvertisementsAndRedirectsAfterATenthOfASec
 // A second finger lifting while the first one's pick holds the screen starts nothing more.
 TEST_F(LevelScreenTest, ASecondFingerLiftingDuringThePickSelectsNothing) {
     visitAt(0);
-    down({300, 600}, 0);
-    down({400, 700}, 1);
-    up({400, 700}, 1);
-    up({300, 600}, 0);
+    // Close together, so the first finger's end is also within the tap distance.
+    down({380, 650}, 0);
+    down({400, 660}, 1);
+    up({400, 660}, 1);
+    move({375, 650}, 0);  // the strip still follows: 4 x 5 points
+    up({375, 650}, 0);
     advance(0.3);
     EXPECT_EQ(count(hostCalls(), "AppActivity.CallAdmobAdsNative"), 1);
     EXPECT_EQ(scenes(), std::vector<std::string>{"BathView"});
+    EXPECT_EQ(LevelScreenCurrentPosi, (eng::Vec2{-20, 0})) << "the position is still saved";
 }
 
 TEST_F(LevelScreenTest, TheHomeButtonFadesToTheMenuAndTheStripIsRememberedWhereItWas) {
