@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "activities/bath/BathTools.h"
 #include "activities/bath/BathViewPopup.h"
 #include "activities/bath/BathViewZoom.h"
 #include "engine/action.h"
@@ -149,21 +150,9 @@ void BathView::HideAllArrowHint() {
         hint->HideArrowHint();
 }
 
-int BathView::PickTool() const {
-    const eng::Vec2 world = convertToWorldSpace(touchPoint);
-    for (size_t i = 0; i < toolSprites.size(); ++i) {
-        eng::Sprite* t = toolSprites[i];
-        const eng::Vec2 local = t->parent()->convertToNodeSpace(world);
-        if (t->boundingBox().contains(local) && t->isVisible() && t->tag() != kInUseTag &&
-            t->opacity() == 255)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 bool BathView::onTouchBegan(const eng::Touch&) {
     if (isDragging) return true;
-    const int hit = PickTool();
+    const int hit = bath::HitTool(toolSprites, this, touchPoint);
     if (hit < 0) return true;
 
     tapHint->stopAllActions();
@@ -171,10 +160,7 @@ bool BathView::onTouchBegan(const eng::Touch&) {
     TapSound();
     ShowHint(hit);
     eng::Sprite* picked = toolSprites[static_cast<size_t>(hit)];
-    picked->setVisible(false);
-    picked->setTag(kInUseTag);
-    eng::Sprite* copy = createSprite(this, picked->texture(), touchPoint, 100);
-    copy->setTag(hit);
+    eng::Sprite* copy = bath::TakeTool(this, picked, hit, touchPoint);
     dragSprite = copy;
     isDragging = true;
 
@@ -264,10 +250,7 @@ void BathView::onTouchEnded(const eng::Touch&) {
     tapHint->HideHint();
     tapHint->ShowTapHintHand(held->position(), 0, 0);
     isDragging = false;
-    held->setTag(0);
-    held->setVisible(true);
-    if (copy) copy->removeFromParent();
-    dragSprite.reset();
+    bath::PutBack(held, dragSprite);
 }
 
 void BathView::ToolsEntry(int stage) {

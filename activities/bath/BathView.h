@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "activities/bath/BathTools.h"
 #include "engine/geometry.h"
 #include "engine/particles.h"
 #include "engine/ref.h"
@@ -22,7 +23,7 @@ class BathView : public GuardFrameLayer {
   public:
     static constexpr int kDress = 0;
     static constexpr int kDryer = 1;
-    static constexpr int kInUseTag = 10;
+    static constexpr int kInUseTag = bath::kInUseTag;
     static constexpr int kArrowHintCount = 20;
     // Where the dress is thrown: the dustbin's mouth.
     static constexpr eng::Vec2 kDustbinMouth{656, 370};
@@ -61,7 +62,6 @@ class BathView : public GuardFrameLayer {
   private:
     void BuildLayout();
     void StartIdleActions();
-    int PickTool() const;
     void ThrowDress();
     void DryStep();
     void FinishDrying();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "activities/bath/BathTools.h"
 #include "activities/bath/BathView.h"
 #include "engine/action.h"
 #include "engine/audio.h"
@@ -229,23 +230,11 @@ void BathViewZoom::TapBottle() {
         eng::delay(2.5), eng::call([this] { ToolsEntry(ShampooHand); })));
 }
 
-int BathViewZoom::PickTool() const {
-    const eng::Vec2 world = convertToWorldSpace(touchPoint);
-    for (size_t i = 0; i < toolSprites.size(); ++i) {
-        eng::Sprite* t = toolSprites[i];
-        const eng::Vec2 local = t->parent()->convertToNodeSpace(world);
-        if (t->boundingBox().contains(local) && t->isVisible() && t->tag() != kInUseTag &&
-            t->opacity() == 255)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 bool BathViewZoom::onTouchBegan(const eng::Touch&) {
     if (shampooBottle->boundingBox().contains(touchPoint) && !shampooBottle->hasRunningAction())
         TapBottle();
     if (isDragging) return true;
-    const int hit = PickTool();
+    const int hit = bath::HitTool(toolSprites, this, touchPoint);
     if (hit < 0) return true;
 
     tapHint->stopAllActions();
@@ -253,10 +242,7 @@ bool BathViewZoom::onTouchBegan(const eng::Touch&) {
     TapSound();
     ShowHint(hit);
     eng::Sprite* picked = toolSprites[static_cast<size_t>(hit)];
-    picked->setVisible(false);
-    picked->setTag(kInUseTag);
-    eng::Sprite* copy = createSprite(this, picked->texture(), touchPoint, 100);
-    copy->setTag(hit);
+    eng::Sprite* copy = bath::TakeTool(this, picked, hit, touchPoint);
     dragSprite = copy;
     isDragging = true;
 
@@ -379,8 +365,5 @@ void BathViewZoom::onTouchEnded(const eng::Touch&) {
     const eng::Vec2 at = held->position();
     tapHint->ShowTapHintHand(IsShower(number) ? eng::Vec2{at.x, at.y - 280} : at, 0, 0);
     isDragging = false;
-    held->setTag(0);
-    held->setVisible(true);
-    if (copy) copy->removeFromParent();
-    dragSprite.reset();
+    bath::PutBack(held, dragSprite);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "activities/bath/BathTools.h"
 #include "engine/geometry.h"
 #include "engine/ref.h"
 #include "engine/sprite.h"
@@ -17,7 +18,7 @@ class HintAnimation;
 class BathViewZoom : public GuardFrameLayer {
   public:
     enum Tool { ShampooHand, Shower, Soap, Sponge, ShowerAgain, Towel, RubberToy, ToolCount };
-    static constexpr int kInUseTag = 10;
+    static constexpr int kInUseTag = bath::kInUseTag;
     static constexpr int kArrowHintCount = 20;
     // The tub's water, which the toy has to touch.
     static constexpr eng::Rect kWaterBand{81, 393, 500, 50};
@@ -52,7 +53,6 @@ class BathViewZoom : public GuardFrameLayer {
   private:
     void BuildLayout();
     void TapBottle();
-    int PickTool() const;
     void ShowerStep(eng::Sprite* copy);
     void RubStep(eng::Sprite* copy);
     void FinishRub(int tool, eng::Sprite* copy);
