@@ -1,0 +1,165 @@
+// The bath's edge cases that catch real faults: locks, fingers, resumed drying, the nozzle,
+// the popup's taps, a germ hit twice.
+#include <gtest/gtest.h>
+
+#include "engine/particles.h"
+#include "kit/HintAnimation.h"
+#include "tests/activities/bath/bath_fixture.h"
+
+namespace {
+
+using bathtest::BathTest;
+
+int VecLogs(const std::vector<std::string>& lines) {
+    int n = 0;
+    for (const std::string& l : lines)
+        n += l.rfind("Vec2(", 0) == 0;
+    return n;
+}
+
+int DragCopies(const eng::Node* layer) {
+    int n = 0;
+    for (const eng::Node* c : layer->children())
+        n += c->localZOrder() == 100;
+    return n;
+}
+
+// A touch refused under the lock is not handed moved or ended once the lock is over.
+TEST_F(BathTest, ATouchRefusedUnderALockNeverMovesOrEnds) {
+    advance(1.0);
+    room()->Touch_Method(1.0f);
+    downAt({380, 443});
+    advance(1.1);
+    ASSERT_FALSE(room()->isGuarded());
+    for (int i = 1; i <= 10; ++i)
+        moveTo({380 + 27.6f * i, 443 - 7.3f * i});
+    upAt({656, 370});
+    EXPECT_TRUE(room()->tool(BathView::kDress)->isVisible());
+    EXPECT_EQ(room()->dragCopy(), nullptr);
+    EXPECT_EQ(countOf(logLines(), "Done"), 0);
+    EXPECT_EQ(VecLogs(logLines()), 0) << "ended was not called";
+    // The next touch picks the dress as usual.
+    Undress();
+    EXPECT_EQ(countOf(logLines(), "Done"), 1);
+}
+
+TEST_F(BathTest, ASecondFingerWhileDraggingPicksNothing) {
+    advance(1.0);
+    downAt({380, 443}, 0);
+    moveTo({360, 470}, 0);
+    ASSERT_TRUE(room()->dragging());
+    downAt({380, 443}, 1);  // where the dress was
+    EXPECT_EQ(DragCopies(room()), 1);
+    EXPECT_EQ(played("TapSound.mp3"), 1);
+}
+
+class BathDryingTest : public BathTest {
+  protected:
+    void SetUp() override {
+        BathTest::SetUp();
+        room()->ToolsEntry(1);  // the bath is done
+        PickDryer();
+        ASSERT_TRUE(room()->dragging());
+    }
+    void Dry(int events) {
+        for (int i = 0; i < events; ++i)
+            moveTo(i % 2 ? bathtest::kDryB : bathtest::kDryA);
+    }
+};
+
+TEST_F(BathDryingTest, LettingTheDryerGoHalfwayKeepsTheProgress) {
+    Dry(100);
+    EXPECT_EQ(room()->dryingCounter(), 155);
+    upAt(bathtest::kDryB);
+    EXPECT_FALSE(room()->dragging());
+    EXPECT_TRUE(room()->tool(BathView::kDryer)->isVisible());
+    EXPECT_TRUE(room()->barFrame()->isVisible());
+    EXPECT_NEAR(room()->bar()->percentage(), 41.5f, 0.01f);
+    EXPECT_TRUE(traced("sfx-stop-all", ""));
+    // The hand points back at the dryer.
+    advance(0.1);
+    const eng::Vec2 hand = room()->tapHintLayer()->tapHand()->position();
+    EXPECT_NEAR(hand.x, 657, 1);
+    EXPECT_NEAR(hand.y, 278, 1);
+
+    clearTrace();
+    downAt({657, 278});
+    ASSERT_TRUE(room()->dragging());
+    EXPECT_EQ(played("blower.mp3"), 1);
+    bool air = false;
+    for (eng::Node* c : room()->dragCopy()->children())
+        air = air || dynamic_cast<eng::ParticleSystem*>(c) != nullptr;
+    EXPECT_TRUE(air) << "the dryer blows again";
+    Dry(145);
+    EXPECT_TRUE(room()->dragging());
+    Dry(1);
+    EXPECT_FALSE(room()->dragging()) << "100 + 146 steps";
+    EXPECT_FLOAT_EQ(room()->bar()->percentage(), 100.f);
+}
+
+// The copy is 200 x 150; its nozzle is its top-left corner less (15, 15).
+TEST_F(BathDryingTest, OnlyTheNozzleInsideTheBodyDries) {
+    const struct {
+        eng::Vec2 at;
+        bool dries;
+    } cases[] = {
+        {{309, 228}, true},   // nozzle exactly at the body's bottom-left corner
+        {{695, 728}, true},   // exactly at its top-right corner
+        {{300, 800}, false},  // copy over the body, nozzle above and left of it
+        {{308, 400}, false},  // nozzle one point left
+        {{400, 729}, false},  // nozzle one point above
+        {{720, 400}, false},  // beside the panda
+    };
+    for (const auto& c : cases) {
+        const int before = room()->dryingCounter();
+        moveTo(c.at);
+        EXPECT_EQ(room()->dryingCounter(), before - (c.dries ? 1 : 0)) << c.at.x << "," << c.at.y;
+    }
+}
+
+class BathPopupTest : public BathTest {
+  protected:
+    void SetUp() override {
+        BathTest::SetUp();
+        Undress();
+        ASSERT_TRUE(advanceUntil([] { return popup() && !popup()->isGuarded(); }, 8.0));
+        ASSERT_FALSE(room()->isGuarded()) << "the room would take touches";
+        clearTrace();
+    }
+};
+
+TEST_F(BathPopupTest, TapsNeverReachTheRoom) {
+    tapNode(popup()->germ(0));
+    tapContent(700, 300);  // the room's bin corner, outside the germs
+    // One log per touch: the popup's; the room's ended handler never ran.
+    EXPECT_EQ(VecLogs(logLines()), 2);
+    EXPECT_EQ(played("TapSound.mp3"), 0);
+}
+
+TEST_F(BathPopupTest, AGermIsHitOnlyOnce) {
+    eng::Sprite* germ = popup()->germ(1);
+    const eng::Vec2 at = worldCentre(germ);
+    tap(at);
+    EXPECT_EQ(germ->opacity(), BathViewPopup::kHitOpacity);
+    advance(0.1);
+    tap(at);
+    EXPECT_EQ(played("germ kill 1.mp3"), 1);
+    advance(4.0);
+    EXPECT_NE(popup(), nullptr) << "two germs are still alive";
+}
+
+TEST_F(BathPopupTest, OverlappingGermsGoTogetherAndTheLastClosesThePopup) {
+    eng::Sprite* a = popup()->germ(0);
+    eng::Sprite* b = popup()->germ(2);
+    a->stopAllActions();
+    b->stopAllActions();
+    b->setPosition(a->position() + eng::Vec2{30, 0});
+    tap(worldCentre(a) + eng::Vec2{15, 0});
+    EXPECT_EQ(played("germ kill 1.mp3"), 2);
+    tapNode(popup()->germ(1));
+    EXPECT_TRUE(popup()->isGuarded());
+    ASSERT_TRUE(advanceUntil([] { return popup() == nullptr; }, 4.0));
+    EXPECT_FALSE(room()->germ(0)->isVisible());
+}
+
+}  // namespace
