@@ -10,6 +10,8 @@ if(TARGET brimwell_game AND TARGET host_link)
     add_executable(game_tests ${GAME_TEST_SOURCES})
     target_link_libraries(game_tests PRIVATE brimwell_game host_link test_support GTest::gtest
       GTest::gmock)
+    # The walk test reads scripts with the runner's own reader.
+    target_link_libraries(game_tests PRIVATE runner_core)
     add_dependencies(game_tests host_classes assets)
     # One VM per process: the full stand-in here, the stand-in lacking methods in the second,
     # which runs the fixtures named *MinimalHost* (the others skip themselves there anyway).

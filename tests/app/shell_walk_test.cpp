@@ -7,10 +7,8 @@
 #include "engine/menu.h"
 #include "kit/SceneFrame.h"
 #include "kit/SettingPanel.h"
+#include "runners/script.h"
 #include "tests/app/shell_fixture.h"
-
-// The runner's own script reader, so the test reads the script exactly as the runner does.
-#include "runners/script.cpp"  // NOLINT(bugprone-suspicious-include)
 
 namespace {
 
