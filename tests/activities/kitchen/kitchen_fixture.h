@@ -1,0 +1,64 @@
+// The kitchen running as the player reaches it (RedirectView(3) on a 1080 x 2340 phone), with
+// touches given in the space of the layer that is on show: the hub's content area, or a cooking
+// layer inside it (which sits 50 lower, or not, and is grown about its centre).
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include "activities/kitchen/CakeDecoration.h"
+#include "activities/kitchen/CakeMaking.h"
+#include "activities/kitchen/Panda_Eating.h"
+#include "activities/kitchen/RiseMaking.h"
+#include "app/Globals.h"
+#include "app/RedirectView.h"
+#include "engine/sprite.h"
+#include "tests/app/shell_fixture.h"
+
+namespace kitchentest {
+
+class KitchenTest : public shelltest::ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        host.adPause = 0;
+        launch();
+        runEmptyScene();
+        clearTrace();
+        WhichLevel = 3;
+        RedirectView(3);
+        frames(1);
+        kitchen = screen<Panda_Eating>();
+        ASSERT_NE(kitchen, nullptr);
+    }
+
+    // The open cooking layer, if it is a T.
+    template <class T>
+    T* subScene() const {
+        return dynamic_cast<T*>(kitchen->childByTag(Panda_Eating::kSubSceneTag));
+    }
+
+    // A point of `layer`'s space where a finger touches the screen.
+    static eng::Vec2 at(const eng::Node* layer, eng::Vec2 p) {
+        return layer->convertToWorldSpace(p);
+    }
+    void tapIn(const eng::Node* layer, eng::Vec2 p) { tap(at(layer, p)); }
+    // Down at the first point, `steps` moves to each next one, up at the last.
+    void dragIn(const eng::Node* layer, std::initializer_list<eng::Vec2> path, int steps = 12) {
+        const eng::Vec2* p = path.begin();
+        eng::Vec2 from = *p;
+        down(at(layer, from));
+        for (++p; p != path.end(); ++p) {
+            for (int i = 1; i <= steps; ++i)
+                move(at(layer, from + (*p - from) * (static_cast<float>(i) / steps)));
+            from = *p;
+        }
+        up(at(layer, from));
+    }
+    // Where the finger goes so that a thing carried 100 above it is centred on `centre`.
+    static eng::Vec2 fingerFor(eng::Vec2 centre) { return {centre.x, centre.y - 100}; }
+
+    Panda_Eating* kitchen = nullptr;
+};
+
+}  // namespace kitchentest
