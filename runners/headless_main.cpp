@@ -76,12 +76,7 @@ int main(int argc, char** argv) {
 
     runner::ParsedScript script;
     if (!scriptFile.empty()) {
-        std::ifstream in(scriptFile);
-        if (!in) {
-            std::fprintf(stderr, "brimwell-headless: cannot read script %s\n", scriptFile.c_str());
-            return 2;
-        }
-        script = runner::parseScript(in, kFrame);
+        script = runner::parseScriptFile(scriptFile, kFrame);
         if (!script.error.empty()) {
             std::fprintf(stderr, "brimwell-headless: %s: %s\n", scriptFile.c_str(),
                          script.error.c_str());

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 namespace runner {
@@ -24,9 +26,34 @@ bool readCount(std::istringstream& in, int& out) {
     return true;
 }
 
+// Deep enough for any sensible nesting, shallow enough to stop a script that includes itself.
+constexpr int kMaxIncludeDepth = 8;
+
+ParsedScript parse(std::istream& input, double frame, const std::string& baseDir, int depth);
+
+ParsedScript parseFile(const std::string& path, double frame, int depth) {
+    std::ifstream in(path);
+    if (!in) {
+        ParsedScript r;
+        r.error = "cannot read " + path;
+        return r;
+    }
+    return parse(in, frame, std::filesystem::path(path).parent_path().string(), depth);
+}
+
 }  // namespace
 
-ParsedScript parseScript(std::istream& input, double frame) {
+ParsedScript parseScript(std::istream& input, double frame, const std::string& baseDir) {
+    return parse(input, frame, baseDir, 0);
+}
+
+ParsedScript parseScriptFile(const std::string& path, double frame) {
+    return parseFile(path, frame, 0);
+}
+
+namespace {
+
+ParsedScript parse(std::istream& input, double frame, const std::string& baseDir, int depth) {
     ParsedScript result;
     std::string raw;
     int lineNo = 0;
@@ -109,6 +136,19 @@ ParsedScript parseScript(std::istream& input, double frame) {
             add(Kind::Background, t, 0, 0, 0);
         } else if (verb == "foreground") {
             add(Kind::Foreground, t, 0, 0, 0);
+        } else if (verb == "script") {
+            std::string file;
+            if (!(in >> file)) return fail("script needs FILE");
+            if (depth >= kMaxIncludeDepth) return fail("scripts included too deeply");
+            const std::filesystem::path full = baseDir.empty()
+                                                   ? std::filesystem::path(file)
+                                                   : std::filesystem::path(baseDir) / file;
+            ParsedScript inner = parseFile(full.string(), frame, depth + 1);
+            if (!inner.error.empty()) return fail(file + ": " + inner.error);
+            for (ScriptEvent& e : inner.events) {
+                e.time += t;
+                result.events.push_back(std::move(e));
+            }
         } else if (verb == "host") {
             ScriptEvent e = base;
             e.kind = Kind::Host;
@@ -127,4 +167,5 @@ ParsedScript parseScript(std::istream& input, double frame) {
     return result;
 }
 
+}  // namespace
 }  // namespace runner

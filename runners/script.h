@@ -7,6 +7,8 @@
 //   at T rub X Y COUNT                down, COUNT moves one a frame at X-4 / X+4, up
 //   at T key back | background | foreground
 //   at T host KEY VALUE
+//   at T script FILE                  FILE's commands, their times counted from T (FILE is
+//                                     relative to the including script's folder)
 #pragma once
 
 #include <istream>
@@ -31,7 +33,11 @@ struct ParsedScript {
     double endTime() const { return events.empty() ? 0 : events.back().time; }
 };
 
-// frame is the length of one frame, which tap, drag and rub space their events by.
-ParsedScript parseScript(std::istream& in, double frame = 1.0 / 60.0);
+// frame is the length of one frame, which tap, drag and rub space their events by; included
+// scripts are found relative to baseDir (the current folder when empty).
+ParsedScript parseScript(std::istream& in, double frame = 1.0 / 60.0,
+                         const std::string& baseDir = "");
+// Reads the file; included scripts are found relative to its folder.
+ParsedScript parseScriptFile(const std::string& path, double frame = 1.0 / 60.0);
 
 }  // namespace runner

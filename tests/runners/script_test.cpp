@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "runners/script.h"
@@ -86,6 +90,35 @@ TEST(Script, ErrorsNameTheLineAndTheProblem) {
         EXPECT_EQ(s.error.rfind(c.error, 0), 0u) << c.text << " gave: " << s.error;
         EXPECT_TRUE(s.events.empty());
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Script, IncludedScriptsCountTheirTimesFromTheIncludingLine) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() / ("brimwell-script-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "parts");
+    std::ofstream(dir / "parts" / "inner.txt") << "at 0.5 tap 1 2\nat 1 script deeper.txt\n";
+    std::ofstream(dir / "parts" / "deeper.txt") << "at 0 key back\n";
+    std::ofstream(dir / "main.txt") << "at 1 down 0 0\nat 10 script parts/inner.txt\n";
+    std::ofstream(dir / "loop.txt") << "at 1 script loop.txt\n";
+    std::ofstream(dir / "broken.txt") << "at 1 script parts/nowhere.txt\n";
+
+    const auto s = runner::parseScriptFile((dir / "main.txt").string(), kFrame);
+    ASSERT_TRUE(s.error.empty()) << s.error;
+    ASSERT_EQ(s.events.size(), 4u);
+    EXPECT_DOUBLE_EQ(s.events[1].time, 10.5);
+    EXPECT_EQ(s.events[3].kind, Kind::KeyBack);
+    EXPECT_DOUBLE_EQ(s.events[3].time, 11);
+
+    const auto loop = runner::parseScriptFile((dir / "loop.txt").string(), kFrame);
+    EXPECT_NE(loop.error.find("included too deeply"), std::string::npos) << loop.error;
+    const auto broken = runner::parseScriptFile((dir / "broken.txt").string(), kFrame);
+    EXPECT_EQ(broken.error.rfind("line 1: parts/nowhere.txt: cannot read", 0), 0u) << broken.error;
+    fs::remove_all(dir);
 }
 
 }  // namespace
