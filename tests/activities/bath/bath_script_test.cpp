@@ -1,0 +1,72 @@
+// Replays tests/scripts/bath.txt, the headless runner's playthrough of the bath, through the
+// game harness and checks its trace: the scenes, the stages' "Done" lines and sounds.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/activities/bath/bath_fixture.h"
+
+// The runner's own script reader (compiled into this binary once, by the shell walk's test),
+// so the test reads the script exactly as the runner does.
+#include "runners/script.h"
+
+namespace {
+
+class BathScriptTest : public shelltest::ShellTest {
+  protected:
+    void deliver(const runner::ScriptEvent& e) {
+        const eng::Vec2 at = content(e.x, e.y);
+        switch (e.kind) {
+            case runner::ScriptEvent::Kind::Down:
+                down(at, e.id);
+                break;
+            case runner::ScriptEvent::Kind::Move:
+                move(at, e.id);
+                break;
+            case runner::ScriptEvent::Kind::Up:
+                up(at, e.id);
+                break;
+            case runner::ScriptEvent::Kind::KeyBack:
+                back();
+                break;
+            default:
+                FAIL() << "line " << e.line << ": not used by this playthrough";
+        }
+    }
+    int played(const std::string& file) const {
+        int n = 0;
+        for (const std::string& line : sounds())
+            n += line.rfind("\"" + file + "\"", 0) == 0;
+        return n;
+    }
+};
+
+TEST_F(BathScriptTest, TheScriptPlaysTheBathToTheNextLevel) {
+    std::ifstream file(std::string(BRIMWELL_TESTS_DIR) + "/scripts/bath.txt");
+    ASSERT_TRUE(file) << "tests/scripts/bath.txt";
+    const runner::ParsedScript script = runner::parseScript(file);
+    ASSERT_EQ(script.error, "");
+
+    launch({1080, 2340});
+    for (const runner::ScriptEvent& e : script.events) {
+        while (now() + 1e-9 < e.time)
+            frames(1);
+        deliver(e);
+    }
+    advance(1.0);
+
+    const std::vector<std::string> expected = {"First_Screen", "MainScreen fade=1.0", "LevelScreen",
+                                               "BathView",     "Loading_Screen",      "CareView"};
+    EXPECT_EQ(scenes(), expected);
+    EXPECT_EQ(WhichLevel, 2);
+    // The dress, four rubbing tools, the toy and the dryer.
+    EXPECT_EQ(count(logLines(), "Done"), 7);
+    EXPECT_EQ(played("germ kill 1.mp3"), 3);
+    EXPECT_EQ(played("shower.mp3"), 2);
+    EXPECT_EQ(played("blower.mp3"), 1);
+    EXPECT_GE(played("shampoo rub.mp3"), 3);
+    EXPECT_GE(played("towel clean.mp3"), 1);
+    EXPECT_EQ(played("cheer.mp3"), 1);
+}
+
+}  // namespace
