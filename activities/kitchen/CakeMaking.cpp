@@ -83,6 +83,7 @@ void CakeMaking::createPanel() {
         useSprites.push_back(createSprite(this, tool.dragCopy, kUseParking, kUseSpriteZ));
 
     steelBowl = createSprite(this, "CM_TrfBowl1.png", kSteelBowlParked);
+    steelBowl->setTag(0);
     const eng::Size steel = steelBowl->contentSize();
     steelBowlMix =
         createSprite(steelBowl, "CM_SteelBowlMix.png", {steel.width / 2, steel.height / 2});
@@ -94,6 +95,7 @@ void CakeMaking::createPanel() {
     createSprite(steelBowl, "CM_TrfBowl2.png", {steel.width / 2, steel.height / 2});
 
     mixingBowl = createSprite(this, "CM_Bowl1.png", kMixingBowlAt);
+    mixingBowl->setTag(0);
     const eng::Size bowl = mixingBowl->contentSize();
     for (size_t k = 0; k < bowlContents.size(); ++k) {
         bowlContents[k] = createSprite(mixingBowl, kBowlContentFiles[k],

@@ -87,6 +87,7 @@ void RiseMaking::createPanel() {
     for (const Tool& tool : kTools)
         useSprites.push_back(createSprite(this, tool.dragCopy, kUseParking, kUseSpriteZ));
     useSprites[kBowl]->setPosition(1669.13f, 692.26f);
+    useSprites[kBowl]->setTag(0);
 
     eng::Sprite* bowlCopy = useSprites[kBowl];
     const eng::Size bowl = bowlCopy->contentSize();

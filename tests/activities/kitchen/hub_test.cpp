@@ -1,0 +1,105 @@
+// The kitchen hub's own rules: when touches start to count, what happens to a food dropped
+// short of the mouth, an eaten food, and touches while a sub-scene is open or a pause runs.
+#include <gtest/gtest.h>
+
+#include "kit/HintAnimation.h"
+#include "tests/activities/kitchen/kitchen_fixture.h"
+
+namespace {
+
+using kitchentest::KitchenTest;
+
+class KitchenHubTest : public KitchenTest {
+  protected:
+    // The cake on the plate, handed over as decoration does it (the cooking is skipped).
+    void cakeOnPlate() {
+        advance(3.6);
+        ASSERT_NE(subScene<CakeMaking>(), nullptr);
+        kitchen->ShowCake(1, 2, 3, 1);
+        advance(1.1);
+        ASSERT_EQ(cake()->position(), kitchen->home(0));
+        ASSERT_EQ(kitchen->childByTag(Panda_Eating::kSubSceneTag), nullptr);
+    }
+    eng::Sprite* cake() const { return kitchen->panelItem(0); }
+    // Drags the cake from its place so that, hanging 100 above the finger, it covers the mouth.
+    void cakeToMouth() { dragIn(kitchen, {cake()->position(), fingerFor(Panda_Eating::kMouth)}); }
+    int eatings() const { return static_cast<int>(traceCount("\"BearEating.mp3\"")); }
+    size_t traceCount(const std::string& prefix) const {
+        size_t n = 0;
+        for (const std::string& line : sounds())
+            n += line.rfind(prefix, 0) == 0;
+        return n;
+    }
+    eng::Sprite* hand() const { return kitchen->hintLayer()->tapHand(); }
+};
+
+TEST_F(KitchenHubTest, TouchesCountOnlyFromTwoSecondsOn) {
+    // Put the cake on the plate at once: only the missing listener can refuse it.
+    cake()->setPosition(kitchen->home(0));
+    advance(1.9);
+    EXPECT_FALSE(kitchen->isTouchEnabled());
+    cakeToMouth();
+    EXPECT_EQ(eatings(), 0);
+    EXPECT_EQ(kitchen->selected(), -1);
+    cake()->setPosition(kitchen->home(0));
+    advance(0.2);
+    EXPECT_TRUE(kitchen->isTouchEnabled());
+    cakeToMouth();
+    EXPECT_EQ(eatings(), 1);
+}
+
+TEST_F(KitchenHubTest, AFoodDroppedShortOfTheMouthGoesHomeAndTheHandFollows) {
+    cakeOnPlate();
+    // The finger ends on the mouth itself (coming round from the left): the cake hangs 100
+    // above it, so the cake's box does not cover the mouth.
+    dragIn(kitchen, {kitchen->home(0), {150, 260}, {150, 495}, Panda_Eating::kMouth});
+    EXPECT_EQ(eatings(), 0);
+    EXPECT_EQ(kitchen->selected(), -1);
+    EXPECT_NE(cake()->position(), kitchen->home(0));
+    advance(0.1);
+    EXPECT_EQ(cake()->position(), kitchen->home(0));
+    advance(0.38);
+    EXPECT_FALSE(hand()->isVisible() && hand()->position() == kitchen->home(0));
+    advance(0.05);
+    EXPECT_TRUE(hand()->isVisible());
+    EXPECT_EQ(hand()->position(), kitchen->home(0));
+}
+
+TEST_F(KitchenHubTest, AnEatenFoodIsNeverPickedAgain) {
+    cakeOnPlate();
+    cakeToMouth();
+    EXPECT_EQ(eatings(), 1);
+    advance(2.1);
+    EXPECT_EQ(cake()->tag(), Panda_Eating::kEatenTag);
+    ASSERT_EQ(kitchen->childByTag(Panda_Eating::kSubSceneTag), nullptr);
+    ASSERT_TRUE(kitchen->isTouchEnabled());
+    // Back on the plate and whole again: only its tag refuses it.
+    cake()->stopAllActions();
+    cake()->setScale(1);
+    cake()->setPosition(kitchen->home(0));
+    clearTrace();
+    cakeToMouth();
+    EXPECT_EQ(eatings(), 0);
+    EXPECT_EQ(traceCount("\"TapSound.mp3\""), 0u);
+    EXPECT_EQ(cake()->position(), kitchen->home(0));
+}
+
+TEST_F(KitchenHubTest, TouchesWaitWhileAPauseRunsOrASubSceneIsOpen) {
+    cakeOnPlate();
+    // The decoration step again: 1.0 s of pause on the background, then its layer opens.
+    kitchen->ShowCakeDecorationPopup();
+    struct Moment {
+        double after;
+        const char* what;
+    };
+    for (const Moment& m : {Moment{0.5, "pause"}, Moment{0.7, "sub-scene open"}}) {
+        advance(m.after);
+        cakeToMouth();
+        EXPECT_EQ(eatings(), 0) << m.what;
+        EXPECT_EQ(kitchen->selected(), -1) << m.what;
+        EXPECT_EQ(cake()->position(), kitchen->home(0)) << m.what;
+    }
+    EXPECT_NE(subScene<CakeDecoration>(), nullptr);
+}
+
+}  // namespace
