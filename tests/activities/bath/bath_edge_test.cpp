@@ -162,4 +162,28 @@ TEST_F(BathPopupTest, OverlappingGermsGoTogetherAndTheLastClosesThePopup) {
     EXPECT_FALSE(room()->germ(0)->isVisible());
 }
 
+// The close-up's hand is placed once a tool has arrived: beside it, or below a shower's top.
+TEST_F(BathTest, TheCloseUpsHandPointsWhereTheToolArrived) {
+    const struct {
+        int tool;
+        eng::Vec2 hand;
+    } cases[] = {
+        {BathViewZoom::Towel, {638, 653}},
+        {BathViewZoom::Shower, {385, 1052}},
+        {BathViewZoom::RubberToy, {661, 519}},
+    };
+    for (const auto& c : cases) {
+        BathViewZoom* z = eng::create<BathViewZoom>();
+        ASSERT_NE(z, nullptr);
+        room()->addChild(z, 1000);
+        advance(3.0);  // the bottle's hint has come and gone to the bottle
+        z->ToolsEntry(c.tool);
+        advance(1.8);
+        const eng::Vec2 hand = z->tapHintLayer()->tapHand()->position();
+        EXPECT_NEAR(hand.x, c.hand.x, 1) << c.tool;
+        EXPECT_NEAR(hand.y, c.hand.y, 1) << c.tool;
+        z->removeFromParent();
+    }
+}
+
 }  // namespace
