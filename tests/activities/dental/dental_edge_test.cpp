@@ -1,0 +1,336 @@
+// The dental scene's edge cases: tools that are not offered or used up, letting go early, the
+// locks, the spray's unbroken 5 s, the plucker over two bits, and the two popups' counters.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+#include "engine/action.h"
+#include "engine/audio.h"
+#include "engine/menu.h"
+#include "kit/HintAnimation.h"
+#include "kit/SettingPanel.h"
+#include "tests/activities/dental/dental_fixture.h"
+
+namespace {
+
+using dentaltest::DentalTest;
+using dentaltest::kPickAt;
+
+// Reaches the given tool by playing every stage before it.
+class DentalStageTest : public DentalTest {
+  protected:
+    void PlayUpTo(int tool) {
+        if (tool <= Dental::kBreath) return;
+        Breathe(Dental::kBreath);
+        TapGerms();
+        if (tool <= Dental::kWater) return;
+        Drink(Dental::kWater);
+        if (tool <= Dental::kBrush) return;
+        BrushTeeth();
+        if (tool <= Dental::kBreathAgain) return;
+        Breathe(Dental::kBreathAgain);
+        PlaceTeeth();
+        if (tool <= Dental::kWaterAgain) return;
+        Drink(Dental::kWaterAgain);
+        if (tool <= Dental::kDirtBrush) return;
+        BrushDirt();
+        if (tool <= Dental::kPlucker) return;
+        for (int bit = 0; bit < Dental::kGreenDirtCount; ++bit)
+            PluckBit(bit);
+    }
+    // Plays up to the teeth popup and waits until it takes touches.
+    void OpenTeethPopup() {
+        PlayUpTo(Dental::kBreathAgain);
+        Breathe(Dental::kBreathAgain);
+        Dental* d = scene();
+        ASSERT_TRUE(advanceUntil(
+            [d] { return d->teethPopup() && d->teethPopup()->scaleX() == 1 && !d->isGuarded(); },
+            12.0));
+    }
+    // Stills two popup germs and puts the second on the first, so one tap covers both.
+    static eng::Vec2 StackGerms(eng::Sprite* first, eng::Sprite* second) {
+        for (eng::Sprite* g : {first, second}) {
+            g->stopAllActions();
+            g->setScale(1);
+            g->setRotation(0);
+        }
+        second->setPosition(first->position());
+        return first->position();
+    }
+};
+
+TEST_F(DentalTest, ReportsItsScreenAndStartsWithTheFirstToolAndItsHand) {
+    // The trace was cleared after creation: make the scene again to see its start.
+    clearTrace();
+    RedirectView(4);
+    frames(1);
+    EXPECT_EQ(count(hostCalls(), "AppActivity.Screen_View_Name \"Dental\""), 1);
+    Dental* d = scene();
+    EXPECT_EQ(d->selected(), -1);
+    EXPECT_EQ(d->placed(), Dental::kPlacedStart);
+    EXPECT_EQ(d->barFrame()->position(), (eng::Vec2{403, 2118}));
+    EXPECT_FLOAT_EQ(d->germPopup()->scaleX(), 0);
+    EXPECT_FLOAT_EQ(d->teethPopup()->scaleX(), 0);
+    // The hand waits 1 s, then presses at the first tool's point.
+    advance(1.2);
+    EXPECT_EQ(d->tapHintLayer()->tapHand()->position(), (eng::Vec2{280, 128}));
+
+    // The piece order is a shuffle of the eight pieces; its first four stand in the slots.
+    std::array<int, Dental::kPieceCount> sorted = d->order();
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::array<int, 8>{1, 2, 3, 4, 5, 6, 7, 8}));
+    for (int s = 0; s < Dental::kSlotCount; ++s)
+        EXPECT_EQ(d->piece(d->order()[static_cast<size_t>(s)])->position(), d->slot(s)) << s;
+}
+
+TEST_F(DentalStageTest, ToolsNotYetOfferedOrUsedUpCannotBePicked) {
+    WaitForTool(Dental::kBreath);
+    // Tool 1's place is empty: it waits 2000 to the left.
+    tapAt(kPickAt[Dental::kWater]);
+    EXPECT_EQ(played("TapSound.mp3"), 0);
+    PlayUpTo(Dental::kWater);
+    WaitForTool(Dental::kWater);
+    clearTrace();
+    // The used breathing tool stands where it did, transparent.
+    downAt(kPickAt[Dental::kBreath]);
+    EXPECT_EQ(scene()->selected(), -1);
+    upAt(kPickAt[Dental::kBreath]);
+    downAt(kPickAt[Dental::kWater]);
+    EXPECT_EQ(scene()->selected(), Dental::kWater);
+    EXPECT_EQ(played("TapSound.mp3"), 1);
+    upAt(kPickAt[Dental::kWater]);
+}
+
+TEST_F(DentalStageTest, LettingGoEarlySendsTheToolBackAndKeepsTheRubbing) {
+    PlayUpTo(Dental::kBrush);
+    WaitForTool(Dental::kBrush);
+    Dental* d = scene();
+    PickAndMove(Dental::kBrush, dentaltest::kTeethFinger);
+    RubUntil(
+        dentaltest::kTeethFinger, [] { return false; }, 100);
+    const uint8_t dirty = d->dirtyTeethSprite()->opacity();
+    EXPECT_LT(dirty, 255);
+    EXPECT_GT(dirty, 10);
+    EXPECT_EQ(dirty + d->cleanTeethSprite()->opacity(), 255);
+    EXPECT_EQ(d->panelTool(Dental::kBrush)->opacity(), 0);
+    // The brushing sound it started is stopped on release.
+    const std::vector<std::string> brushing = sounds();
+    const auto last = std::find_if(brushing.rbegin(), brushing.rend(), [](const std::string& s) {
+        return s.rfind("\"Honey Apply.mp3\"", 0) == 0;
+    });
+    ASSERT_NE(last, brushing.rend());
+    const std::string brushingId = last->substr(last->find("id="));
+    clearTrace();
+    upAt(dentaltest::kTeethFinger);
+
+    EXPECT_EQ(d->selected(), -1);
+    EXPECT_EQ(traceTexts("sfx-stop"), std::vector<std::string>{brushingId});
+    advance(0.2);
+    EXPECT_EQ(d->dragImage(Dental::kBrush)->position(), Dental::kDragParking);
+    EXPECT_EQ(d->panelTool(Dental::kBrush)->opacity(), 255);
+    EXPECT_EQ(d->dirtyTeethSprite()->opacity(), dirty);
+    // The hand comes back to the tool 1 s after the release.
+    advance(0.85);
+    EXPECT_EQ(d->tapHintLayer()->tapHand()->position(), d->toolHome(Dental::kBrush));
+
+    // Picked again, the tool goes on from where the teeth were.
+    PickAndMove(Dental::kBrush, dentaltest::kTeethFinger);
+    const int moves = RubUntil(
+        dentaltest::kTeethFinger, [d] { return d->selected() == -1; }, 400);
+    EXPECT_LE(moves, dirty - 10);
+    EXPECT_EQ(d->dirtyTeethSprite()->opacity(), 0);
+    upAt(dentaltest::kTeethFinger);
+}
+
+TEST_F(DentalStageTest, TheBrushCountsOneStepPerMoveTo245) {
+    PlayUpTo(Dental::kBrush);
+    WaitForTool(Dental::kBrush);
+    Dental* d = scene();
+    // A single move puts the brush on the teeth; every move counts from there.
+    downAt(kPickAt[Dental::kBrush]);
+    int moves = 0;
+    while (d->selected() != -1 && moves < 400) {
+        moveTo({dentaltest::kTeethFinger.x + (moves % 2 ? 4.f : -4.f), dentaltest::kTeethFinger.y});
+        ++moves;
+    }
+    EXPECT_EQ(moves, 245);
+    EXPECT_TRUE(d->isGuarded());
+    upAt(dentaltest::kTeethFinger);
+}
+
+TEST_F(DentalStageTest, LiftingTheFingerDuringALockChangesNothing) {
+    WaitForTool(Dental::kBreath);
+    Dental* d = scene();
+    PickAndMove(Dental::kBreath, dentaltest::kBreathFinger);
+    EXPECT_EQ(d->dragImage(Dental::kBreath)->position(), (eng::Vec2{172, 332}));
+    advance(1.0);
+    upAt(dentaltest::kBreathFinger);
+    // The release is refused: the tool stays in use and its image where the rule put it.
+    EXPECT_EQ(d->selected(), Dental::kBreath);
+    EXPECT_EQ(d->dragImage(Dental::kBreath)->position(), (eng::Vec2{172, 332}));
+    EXPECT_EQ(d->panelTool(Dental::kBreath)->opacity(), 0);
+    // A new touch on the way is not taken either.
+    downAt(dentaltest::kBreathFinger);
+    moveTo({100, 100});
+    upAt({100, 100});
+    EXPECT_EQ(d->dragImage(Dental::kBreath)->position(), (eng::Vec2{172, 332}));
+    // The tool's own callbacks finish the step.
+    ASSERT_TRUE(advanceUntil([d] { return d->childByTag(Dental::kGermPopupTag) != nullptr; }, 7));
+    EXPECT_EQ(d->selected(), -1);
+    EXPECT_EQ(d->dragImage(Dental::kBreath)->position(), (eng::Vec2{-2000, -100}));
+}
+
+TEST_F(DentalStageTest, TheSprayNeedsFiveSecondsWithoutABreak) {
+    PlayUpTo(Dental::kSpray);
+    Spray();
+    Dental* d = scene();
+    SettingPanel* panel = d->settingPanelLayer();
+    advance(4.0);
+    // Off the mouth: the wait is cancelled ...
+    moveTo({384, 1000});
+    EXPECT_FALSE(d->dragImage(Dental::kSpray)->hasRunningAction());
+    advance(2.0);
+    EXPECT_FALSE(panel->nextButton()->isVisible());
+    // ... and starts from zero on the mouth again.
+    moveTo(dentaltest::kSprayFinger);
+    const double back = now();
+    ASSERT_TRUE(advanceUntil([panel] { return panel->nextButton()->isVisible(); }, 6));
+    EXPECT_NEAR(now() - back, 5.0, 0.05);
+    upAt(dentaltest::kSprayFinger);
+}
+
+TEST_F(DentalStageTest, ThePluckerTakesOneBitPerPickUpEvenOverTwo) {
+    PlayUpTo(Dental::kPlucker);
+    WaitForTool(Dental::kPlucker);
+    Dental* d = scene();
+    // Held here, the plucker covers bits 3 and 4 (index 2 and 3) together.
+    const eng::Vec2 both{360, 560};
+    const eng::Rect plucker{both.x - 200, both.y - 100, 200, 200};
+    ASSERT_TRUE(d->greenDirt(2)->boundingBox().intersects(plucker));
+    ASSERT_TRUE(d->greenDirt(3)->boundingBox().intersects(plucker));
+    downAt(kPickAt[Dental::kPlucker]);
+    moveTo(both);
+    EXPECT_EQ(d->greenDirt(2)->opacity(), 254);
+    EXPECT_EQ(d->greenDirt(3)->opacity(), 255);
+    EXPECT_EQ(played("plucker hair pick.mp3"), 1);
+    upAt(both);
+    // 1.5 s later the plucker is back in the panel, to be picked again.
+    ASSERT_TRUE(advanceUntil([d] { return d->selected() == -1; }, 2));
+    for (int bit : {0, 1, 3})
+        PluckBit(bit);
+    // The stage ends once: tool 7 slides in once.
+    clearTrace();
+    ASSERT_TRUE(advanceUntil([d] { return d->panelTool(Dental::kSpray)->hasRunningAction(); }, 6));
+    advance(6);
+    EXPECT_EQ(played("panel_come.mp3"), 1);
+    EXPECT_EQ(d->panelTool(Dental::kSpray)->position(), d->toolHome(Dental::kSpray));
+}
+
+TEST_F(DentalStageTest, GermsIgnoreTapsWhileOpeningAndCountEachHitOnce) {
+    Breathe(Dental::kBreath);
+    Dental* d = scene();
+    ASSERT_TRUE(advanceUntil([d] { return d->childByTag(Dental::kGermPopupTag) != nullptr; }, 8));
+    ASSERT_TRUE(advanceUntil([d] { return !d->isGuarded(); }, 4));
+    ASSERT_TRUE(advanceUntil([d] { return d->germPopup()->scaleX() == 1; }, 1));
+
+    // Two germs under one finger both count, and the bar shows both.
+    const eng::Vec2 both = StackGerms(d->popupGerm(0), d->popupGerm(1));
+    tapAt(both);
+    EXPECT_EQ(played("germ kill 1.mp3"), 2);
+    EXPECT_EQ(d->mainGerm(0)->opacity(), 0);
+    EXPECT_EQ(d->mainGerm(1)->opacity(), 0);
+    EXPECT_EQ(d->mainGerm(2)->opacity(), 255);
+    advance(0.1);
+    EXPECT_FLOAT_EQ(d->bar()->percentage(), 50);
+    // A germ that was hit cannot be hit again.
+    tapAt(both);
+    EXPECT_EQ(played("germ kill 1.mp3"), 2);
+
+    // The other two at once complete the popup.
+    tapAt(StackGerms(d->popupGerm(2), d->popupGerm(3)));
+    advance(0.1);
+    EXPECT_FLOAT_EQ(d->bar()->percentage(), 100);
+    EXPECT_TRUE(d->isGuarded());
+    ASSERT_TRUE(advanceUntil([d] { return d->germPopup() == nullptr; }, 3));
+    ASSERT_TRUE(advanceUntil([d] { return d->panelTool(Dental::kWater)->hasRunningAction(); }, 3));
+}
+
+TEST_F(DentalStageTest, TapsOnTheOpeningGermPopupAreIgnored) {
+    Breathe(Dental::kBreath);
+    Dental* d = scene();
+    ASSERT_TRUE(advanceUntil([d] { return d->childByTag(Dental::kGermPopupTag) != nullptr; }, 8));
+    // Growing, and the lock is off (as if it had ended early): a tap on a germ does nothing.
+    advance(0.2);
+    ASSERT_LT(d->germPopup()->scaleX(), 1);
+    d->backgroundSprite()->stopAllActions();
+    tapAt(d->popupGerm(0)->position());
+    EXPECT_EQ(played("germ kill 1.mp3"), 0);
+    EXPECT_EQ(d->popupGerm(0)->opacity(), 255);
+}
+
+TEST_F(DentalStageTest, ATeethPieceFitsOnlyItsOwnGap) {
+    OpenTeethPopup();
+    Dental* d = scene();
+    const int k = d->order()[0];
+    const int other = k == 1 ? 2 : 1;
+    // Onto another piece's gap: it does not fit and goes back to its slot in 0.1 s.
+    DragPiece(d->slot(0), d->target(other)->position());
+    EXPECT_EQ(d->placed(), Dental::kPlacedStart);
+    EXPECT_EQ(d->held(), 0);
+    advance(0.1);
+    EXPECT_EQ(d->piece(k)->position(), d->slot(0));
+    // Onto its own gap: placed, and the fifth piece of the order takes the slot.
+    DragPiece(d->slot(0), d->target(k)->position());
+    EXPECT_EQ(d->placed(), Dental::kPlacedStart + 1);
+    EXPECT_EQ(d->piece(d->order()[4])->position(), d->slot(0));
+    EXPECT_FLOAT_EQ(d->piece(d->order()[4])->scaleX(), 1);
+    advance(0.3);
+    EXPECT_FLOAT_EQ(d->target(k)->scaleX(), 1);
+    EXPECT_FLOAT_EQ(d->piece(k)->scaleX(), 0);
+}
+
+TEST_F(DentalStageTest, EightPlacementsFinishTheTeethAndTheLastFourRefillNothing) {
+    OpenTeethPopup();
+    Dental* d = scene();
+    // Each placement in the first four brings the next piece of the order into the freed slot.
+    for (int n = 0; n < 4; ++n) {
+        PlaceFromSlot(0);
+        EXPECT_EQ(d->placed(), Dental::kPlacedStart + n + 1);
+    }
+    // Then slot 0 stays empty, and the other three finish off with the four refills placed.
+    int visible = 0;
+    for (int k = 1; k <= Dental::kPieceCount; ++k)
+        visible += d->piece(k)->scaleX() > 0;
+    EXPECT_EQ(visible, 4);
+    PlaceTeeth();
+    EXPECT_EQ(d->placed(), Dental::kPlacedEnd);
+    EXPECT_TRUE(d->isGuarded());
+    EXPECT_EQ(d->crackSprite()->opacity(), 0);
+    advance(0.2);
+    EXPECT_FLOAT_EQ(d->bar()->percentage(), 100);
+    for (int k = 1; k <= Dental::kPieceCount; ++k)
+        EXPECT_FLOAT_EQ(d->piece(k)->scaleX(), 0) << k;
+    ASSERT_TRUE(advanceUntil([d] { return d->teethPopup() == nullptr; }, 3));
+    ASSERT_TRUE(
+        advanceUntil([d] { return d->panelTool(Dental::kWaterAgain)->hasRunningAction(); }, 4));
+}
+
+TEST_F(DentalStageTest, TwoQuickPlacementsBothShowOnTheBar) {
+    OpenTeethPopup();
+    Dental* d = scene();
+    // Two placements within one 0.1 s bar step (the pieces are carried in single moves).
+    for (int s : {0, 1}) {
+        const int k = d->order()[static_cast<size_t>(s)];
+        const eng::Vec2 gap = d->target(k)->position();
+        downAt(d->slot(s));
+        moveTo({gap.x, gap.y - 100});
+        upAt({gap.x, gap.y - 100});
+        frames(1);
+    }
+    EXPECT_EQ(d->placed(), Dental::kPlacedStart + 2);
+    advance(0.2);
+    EXPECT_FLOAT_EQ(d->bar()->percentage(), 25);
+}
+
+}  // namespace
