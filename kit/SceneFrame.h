@@ -91,6 +91,9 @@ class GuardFrameLayer : public FramedLayer {
     virtual void onTouchEnded(const eng::Touch& touch);
     // The frame logs "touch cancelled"; nothing else happens unless a class overrides.
     virtual void onTouchCancelled(const eng::Touch& touch);
+    // Whether the frame logs the end of this touch (asked after onTouchEnded); a class that logs
+    // only some ends says which.
+    virtual bool logsTouchEnd() const { return true; }
 
     eng::Weak<eng::Node> guard;
 
@@ -125,6 +128,9 @@ class ListenerFrameLayer : public FramedLayer {
 
     bool isTouchEnabled() const;
     bool isBackKeyEnabled() const;
+    // Whether registerTouch() has made the listeners; before it nothing is switched off, so an
+    // inspector looking for input that stays off counts only registered listeners.
+    bool hasRegisteredListeners() const { return touchListener != nullptr; }
 
   protected:
     virtual bool onTouchBegan(const eng::Touch& touch);

@@ -1,0 +1,15 @@
+# The monkey: a seeded stream of taps, drags, rubs, several fingers, cancelled touches, the back
+# key, background and foreground and host advert pauses over every start scene of scenes.txt,
+# with its lock, leave, leak and asset checks. CI runs the short mode below in the normal and the
+# sanitizer build; the long mode is `brimwell-monkey --long` (see the README).
+if(TARGET runner_core)
+  add_executable(brimwell-monkey ${CMAKE_CURRENT_LIST_DIR}/main.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/monkey.cpp)
+  target_link_libraries(brimwell-monkey PRIVATE runner_core)
+  target_compile_definitions(brimwell-monkey PRIVATE
+    BRIMWELL_MONKEY_SCENES="${CMAKE_CURRENT_LIST_DIR}/scenes.txt")
+  add_dependencies(brimwell-monkey host_classes assets)
+  set_target_properties(brimwell-monkey PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  add_test(NAME monkey COMMAND brimwell-monkey --seeds 1,2,3 --minutes 1 --repeat-check)
+  set_tests_properties(monkey PROPERTIES FAIL_REGULAR_EXPRESSION "${JNI_WARNING_REGEX}")
+endif()
