@@ -6,8 +6,8 @@
 
 #include "tests/activities/bath/bath_fixture.h"
 
-// The runner's own script reader (compiled into this binary once, by the shell walk's test),
-// so the test reads the script exactly as the runner does.
+// The runner's own script reader (game_tests links it), so the test reads the script exactly
+// as the runner does.
 #include "runners/script.h"
 
 namespace {
