@@ -1,0 +1,65 @@
+// What the eating table and its two sub-scenes share: a list of items the finger can pick up,
+// the copy of the picked item that follows the finger, and the hint layers. An item is picked
+// up by hiding it and tagging it as in use; letting go early shows it again and points the
+// tapping hand back at it.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/canvas.h"
+#include "engine/geometry.h"
+#include "engine/ref.h"
+#include "engine/sprite.h"
+#include "kit/SceneFrame.h"
+
+class HintAnimation;
+
+class EatingLayer : public GuardFrameLayer {
+  public:
+    // Tag of an item that has been picked up (hidden while dragged, for good once used).
+    static constexpr int kInUseTag = 10;
+    static constexpr int kArrowHintCount = 20;
+
+    void HideAllArrowHint();
+    // Both do nothing unless a scene gives them a meaning.
+    virtual void ShowHint(int) {}
+    virtual void ToolsEntry(int) {}
+
+    // --- For the tests ---
+    eng::Sprite* item(int i) const { return foodItems[static_cast<size_t>(i)].get(); }
+    int itemCount() const { return static_cast<int>(foodItems.size()); }
+    eng::Sprite* dragCopy() const { return dragSprite.get(); }
+    bool dragging() const { return isDragging; }
+    HintAnimation* tapHintLayer() const { return tapHint; }
+    HintAnimation* arrowHint(int i) const { return arrowHints[static_cast<size_t>(i)]; }
+
+  protected:
+    // "<prefix><number + 1>.png": the pictures of a numbered set count from 1.
+    static std::string NumberedFile(const char* prefix, int number);
+    // The translucent black backdrop of a sub-scene, over the whole window.
+    void AddBackdrop();
+    // Adds an item sprite to the layer and to the list; its index is its number.
+    eng::Sprite* AddItem(const std::string& file, eng::Vec2 position, int z);
+    // The tap hand at z-order 80 and the arrows at 20.
+    void AddHints();
+
+    // The first item, in number order, under the touch point (carried into the item's parent
+    // space) that is visible, not in use and fully opaque; -1 for none.
+    int PickItem() const;
+    // Hides and tags item `number` and makes the copy showing `texture` at the touch point.
+    void PickUp(int number, eng::TexturePtr texture);
+    // The copy at the finger while an item is dragged; null otherwise.
+    eng::Sprite* FollowFinger();
+    // The dragged item goes back where it waits: the hand points at it, the copy is removed.
+    void PutBack();
+    // Ends the drag without giving the item back: the copy is removed.
+    void DropCopy();
+
+    std::vector<eng::Ptr<eng::Sprite>> foodItems;
+    eng::Weak<eng::Sprite> dragSprite;
+    bool isDragging = false;
+    HintAnimation* tapHint = nullptr;
+    std::array<HintAnimation*, kArrowHintCount> arrowHints{};
+};

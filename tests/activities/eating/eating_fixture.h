@@ -1,0 +1,130 @@
+// The eating table played through touches in the 768 x 1300 content area, stage by stage, so
+// the playthrough and the edge cases share the same moves.
+#pragma once
+
+#include <cmath>
+#include <string>
+
+#include "activities/eating/EatingView.h"
+#include "activities/eating/EatingView_DishJigsaw.h"
+#include "activities/eating/EatingView_PizzaView.h"
+#include "app/Globals.h"
+#include "app/RedirectView.h"
+#include "engine/sprite.h"
+#include "tests/app/shell_fixture.h"
+
+namespace eatingtest {
+
+// Where the spoon waits once it has slid in, and a point inside its picture.
+inline constexpr eng::Vec2 kSpoonAt{695, 498};
+
+class EatingTest : public shelltest::ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        host.adPause = 0;
+        launch();
+        WhichLevel = 5;
+        RedirectView(5);
+        frames(1);
+        clearTrace();
+    }
+
+    static EatingView* table() { return screen<EatingView>(); }
+    template <class T>
+    static T* child() {
+        if (!table()) return nullptr;
+        for (eng::Node* n : table()->children())
+            if (auto* c = dynamic_cast<T*>(n)) return c;
+        return nullptr;
+    }
+    static EatingView_DishJigsaw* jigsaw() { return child<EatingView_DishJigsaw>(); }
+    static EatingView_PizzaView* pizza() { return child<EatingView_PizzaView>(); }
+
+    void downAt(eng::Vec2 p, int id = 0) { down(content(p.x, p.y), id); }
+    void moveTo(eng::Vec2 p, int id = 0) { move(content(p.x, p.y), id); }
+    void upAt(eng::Vec2 p, int id = 0) { up(content(p.x, p.y), id); }
+    void cancelAt(eng::Vec2 p, int id = 0) { cancel(content(p.x, p.y), id); }
+    // Moves in `steps` events along the line from `from` to `to`, no frames between.
+    void moveAlong(eng::Vec2 from, eng::Vec2 to, int steps, int id = 0) {
+        for (int i = 1; i <= steps; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(steps);
+            moveTo({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, id);
+        }
+    }
+
+    // How often an effect was played (the trace writes `"<file>" id=<n>`).
+    int played(const std::string& file) const {
+        int n = 0;
+        for (const std::string& s : sounds())
+            if (s.rfind("\"" + file + "\"", 0) == 0) ++n;
+        return n;
+    }
+    // Touches pass through view pixels, so points read back from them are compared loosely.
+    static bool near(eng::Vec2 a, eng::Vec2 b) {
+        return std::abs(a.x - b.x) < 0.01f && std::abs(a.y - b.y) < 0.01f;
+    }
+    static std::string pictureOf(const eng::Sprite* sprite) {
+        return sprite && sprite->texture() ? sprite->texture()->name() : "";
+    }
+    // The picture in the table's latest thought bubble.
+    static std::string thought() { return table() ? pictureOf(table()->thinkingPicture()) : ""; }
+
+    // Stops the thought the table started with, and with it the chain of thoughts, so a test
+    // can bring a stage in on its own.
+    static void QuietTable() { table()->thinkingBubble()->stopAllActions(); }
+    // Waits until a layer is fully open and its touch lock is over.
+    static bool ready(const GuardFrameLayer* layer) {
+        return layer && layer->scale() == 1.f && !layer->isGuarded();
+    }
+    // Waits for food `number` to stand on the table with the lock over.
+    bool WaitForFood(int number, double limit) {
+        return advanceUntil(
+            [number] {
+                EatingView* t = table();
+                return t && t->item(number)->positionX() < 768 && t->item(number)->scale() == 1.f &&
+                       !t->isGuarded();
+            },
+            limit);
+    }
+    // Drags the food from where it stands up to the mouth.
+    void Feed(int number) {
+        const eng::Vec2 from = table()->item(number)->position();
+        downAt(from);
+        moveAlong(from, EatingView::kMouth, 10);
+        upAt(EatingView::kMouth);
+    }
+    // Drags each tray piece into its own gap, waiting out the lock after each.
+    void SolveJigsaw() {
+        ASSERT_TRUE(advanceUntil([] { return ready(jigsaw()); }, 12.0));
+        for (int i = 0; i < EatingView_DishJigsaw::kPieceCount; ++i) {
+            ASSERT_TRUE(advanceUntil([] { return ready(jigsaw()); }, 2.0)) << "piece " << i;
+            const eng::Vec2 tray = EatingView_DishJigsaw::TrayPosition(i);
+            const eng::Vec2 gap = EatingView_DishJigsaw::GapPosition(i);
+            downAt(tray);
+            moveAlong(tray, gap, 8);
+            upAt(gap);
+        }
+    }
+    // Rubs with the spoon, one move a frame, until the pizza lets it go or `limit` events.
+    int RubSauce(int limit) {
+        downAt(kSpoonAt);
+        int events = 0;
+        while (pizza() && pizza()->dragging() && events < limit) {
+            moveTo({kSpoonAt.x + (events % 2 ? 4.f : -4.f), kSpoonAt.y});
+            ++events;
+            frames(1);
+        }
+        upAt(kSpoonAt);
+        return events;
+    }
+    // Waits for thumb `c` to be offered and taps it.
+    void TapTopping(int c) {
+        ASSERT_TRUE(advanceUntil(
+            [c] { return ready(pizza()) && pizza()->thumb(c)->opacity() == 255; }, 4.0))
+            << "thumb " << c;
+        tapNode(pizza()->thumb(c));
+    }
+};
+
+}  // namespace eatingtest
