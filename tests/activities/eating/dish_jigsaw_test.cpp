@@ -1,0 +1,142 @@
+// The dish jigsaw as the table opens it: pieces go only into their own gaps, each placement
+// locks the layer for 1 s, and the finished plate closes the layer and goes to the table.
+#include <gtest/gtest.h>
+
+#include "kit/HintAnimation.h"
+#include "tests/activities/eating/eating_fixture.h"
+
+namespace {
+
+using eatingtest::EatingTest;
+using Jigsaw = EatingView_DishJigsaw;
+
+class DishJigsawTest : public EatingTest {
+  protected:
+    void SetUp() override {
+        EatingTest::SetUp();
+        ASSERT_TRUE(advanceUntil([] { return ready(jigsaw()); }, 12.0));
+        clearTrace();
+    }
+    eng::Vec2 handAt() const { return jigsaw()->tapHintLayer()->tapHand()->position(); }
+    bool handParked() const {
+        return handAt() == HintAnimation::kTapHandParking ||
+               !jigsaw()->tapHintLayer()->tapHand()->isVisible();
+    }
+    void Place(int piece) {
+        ASSERT_TRUE(advanceUntil([] { return ready(jigsaw()); }, 2.0)) << "piece " << piece;
+        downAt(Jigsaw::TrayPosition(piece));
+        moveAlong(Jigsaw::TrayPosition(piece), Jigsaw::GapPosition(piece), 8);
+        upAt(Jigsaw::GapPosition(piece));
+    }
+};
+
+TEST_F(DishJigsawTest, TheHandShowsTheFirstPieceAndThePieceCarriesItsPlacedPicture) {
+    EXPECT_TRUE(near(handAt(), Jigsaw::TrayPosition(0)));
+    EXPECT_TRUE(jigsaw()->tapHintLayer()->tapHand()->isVisible());
+    downAt(Jigsaw::TrayPosition(2));
+    ASSERT_TRUE(jigsaw()->dragging());
+    EXPECT_EQ(pictureOf(jigsaw()->dragCopy()), "Eating_PJS_Use3.png");
+    EXPECT_EQ(jigsaw()->dragCopy()->tag(), 2);
+    EXPECT_FALSE(jigsaw()->item(2)->isVisible());
+    EXPECT_TRUE(handParked());
+}
+
+TEST_F(DishJigsawTest, APieceDroppedOverAnotherGapGoesBackToTheTray) {
+    downAt(Jigsaw::TrayPosition(0));
+    moveAlong(Jigsaw::TrayPosition(0), Jigsaw::GapPosition(2), 8);
+    EXPECT_TRUE(jigsaw()->dragging()) << "not placed over piece 3's gap";
+    upAt(Jigsaw::GapPosition(2));
+    EXPECT_FALSE(jigsaw()->placedPiece(0)->isVisible());
+    EXPECT_FALSE(jigsaw()->placedPiece(2)->isVisible());
+    EXPECT_TRUE(jigsaw()->item(0)->isVisible());
+    EXPECT_EQ(jigsaw()->item(0)->tag(), 0);
+    EXPECT_EQ(jigsaw()->dragCopy(), nullptr);
+    // The hand points at the piece that was let go.
+    EXPECT_TRUE(near(handAt(), Jigsaw::TrayPosition(0)));
+}
+
+TEST_F(DishJigsawTest, EachPlacementLocksTheLayerForASecondAndHidesTheHand) {
+    Place(1);
+    EXPECT_TRUE(jigsaw()->placedPiece(1)->isVisible());
+    EXPECT_FALSE(jigsaw()->item(1)->isVisible()) << "the tray piece stays hidden";
+    EXPECT_FALSE(jigsaw()->dragging());
+    EXPECT_TRUE(handParked());
+    EXPECT_EQ(played("PARTICLE.mp3"), 1);
+
+    advance(0.9);
+    downAt(Jigsaw::TrayPosition(4));
+    EXPECT_FALSE(jigsaw()->dragging()) << "within the lock";
+    upAt(Jigsaw::TrayPosition(4));
+    advance(0.15);
+    downAt(Jigsaw::TrayPosition(4));
+    EXPECT_TRUE(jigsaw()->dragging());
+    upAt(Jigsaw::TrayPosition(4));
+    // A placed piece's tray spot is empty for good.
+    downAt(Jigsaw::TrayPosition(1));
+    EXPECT_FALSE(jigsaw()->dragging());
+    upAt(Jigsaw::TrayPosition(1));
+}
+
+TEST_F(DishJigsawTest, WhileTheJigsawIsOpenTheTableGetsNoTouch) {
+    // The layer swallows every touch, even the ones its lock refuses.
+    Place(0);
+    clearTrace();
+    downAt({300, 300});
+    upAt({300, 300});
+    EXPECT_EQ(count(logLines(), "Vec2(300,300)"), 0) << "neither layer's end handler ran";
+    advance(1.1);
+    downAt({300, 300});
+    upAt({300, 300});
+    EXPECT_EQ(count(logLines(), "Vec2(300,300)"), 1) << "the jigsaw's own, once";
+}
+
+TEST_F(DishJigsawTest, ACancelledDragLeavesTheCopyForTheNextTouch) {
+    downAt(Jigsaw::TrayPosition(5));
+    moveTo({400, 400});
+    cancelAt({400, 400});
+    ASSERT_TRUE(jigsaw()->dragging());
+    eng::Sprite* copy = jigsaw()->dragCopy();
+    EXPECT_TRUE(near(copy->position(), {400, 400}));
+
+    downAt({500, 500}, 1);
+    moveTo({420, 420}, 1);
+    EXPECT_EQ(jigsaw()->dragCopy(), copy);
+    EXPECT_TRUE(near(copy->position(), {420, 420}));
+    upAt({420, 420}, 1);
+    EXPECT_TRUE(jigsaw()->item(5)->isVisible());
+    EXPECT_FALSE(jigsaw()->dragging());
+}
+
+TEST_F(DishJigsawTest, TheSixthPieceFinishesThePlateAndTheTableThinksOfFruit) {
+    for (int piece : {5, 3, 1, 0, 4})
+        Place(piece);
+    EXPECT_NE(jigsaw(), nullptr);
+    Place(2);
+    const double done = now();
+    // Pieces and gaps fade out as the whole plate fades in.
+    advance(0.85);
+    for (int i = 0; i < Jigsaw::kPieceCount; ++i) {
+        EXPECT_EQ(jigsaw()->placedPiece(i)->opacity(), 0) << i;
+        EXPECT_EQ(jigsaw()->shadow(i)->opacity(), 0) << i;
+    }
+    bool fullPlate = false;
+    for (eng::Node* n : jigsaw()->children())
+        if (pictureOf(dynamic_cast<eng::Sprite*>(n)) == "Eating_PJS_full.png")
+            fullPlate = n->opacity() == 255;
+    EXPECT_TRUE(fullPlate);
+    EXPECT_FALSE(table()->plate()->isVisible());
+
+    // Closed 1.6 s + 0.5 s after the last piece; the table's plate shows with its burst.
+    ASSERT_TRUE(advanceUntil([] { return jigsaw() == nullptr; }, 2.0));
+    EXPECT_NEAR(now() - done, 2.1, 0.05);
+    EXPECT_GE(played("pop_up_close.mp3"), 1);
+    EXPECT_TRUE(table()->plate()->isVisible());
+    EXPECT_EQ(thought(), "Eating_Thinking_fruit.png");
+    // The fruit arrives 1 s + 3 s after the report.
+    const double reported = now();
+    ASSERT_TRUE(WaitForFood(EatingView::kFruit, 6.0));
+    EXPECT_NEAR(now() - reported, 4.0 + 1.0, 0.05) << "arrival plus its lock";
+    EXPECT_TRUE(near(table()->item(EatingView::kFruit)->position(), {407, 298}));
+}
+
+}  // namespace
