@@ -86,7 +86,7 @@ void GuardFrameLayer::ended(const eng::Touch& touch) {
     if (!frameTraits().movedEndedIgnoreGuard && isGuarded()) return;
     // The handler may close this layer; the engine keeps it alive until the callback returns.
     onTouchEnded(touch);
-    eng::log("Vec2(%.0f,%.0f)", touchPoint.x, touchPoint.y);
+    if (logsTouchEnd()) eng::log("Vec2(%.0f,%.0f)", touchPoint.x, touchPoint.y);
 }
 
 void GuardFrameLayer::cancelled(const eng::Touch& touch) {

@@ -1,5 +1,495 @@
 #include "activities/shopping/ShoppingView.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/action.h"
+#include "engine/label.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "kit/Effects.h"
+#include "kit/Helpers.h"
+#include "kit/HintAnimation.h"
+#include "kit/SettingPanel.h"
+
+namespace {
+
+// What stands in the aisle, in the order it is built; the shelf items among it are the ones
+// that can be picked, listed in this order.
+enum class Kind { Background, Fixture, Item };
+
+struct AisleRow {
+    Kind kind;
+    const char* image;
+    eng::Vec2 position;
+    int z;
+    float globalZ;
+    int tag;
+};
+
+constexpr int U = eng::kNoTag;  // not on the shopping list
+
+// clang-format off
+constexpr AisleRow kAisle[] = {
+    {Kind::Background, "SV_BG1.png",                  {0, 650},    0,  0, U},
+    {Kind::Background, "SV_BG2.png",                  {3000, 650}, 0,  0, U},
+    {Kind::Fixture,    "SV_ColdDrink_Drover.png",     {2461, 775}, 14, 0, U},
+    {Kind::Item,       "SV_Use_ColdDrinksItem1.png",  {2204, 967}, 15, 0, 1},
+    {Kind::Item,       "SV_Use_ColdDrinksItem1.png",  {2288, 967}, 15, 0, 1},
+    {Kind::Item,       "SV_Use_ColdDrinksItem1.png",  {2376, 967}, 15, 0, 1},
+    {Kind::Item,       "SV_Use_ColdDrinksItem1.png",  {2518, 695}, 15, 0, 1},
+    {Kind::Item,       "SV_Use_ColdDrinksItem1.png",  {2602, 695}, 15, 0, 1},
+    {Kind::Item,       "SV_Use_ColdDrinksItem1.png",  {2694, 695}, 15, 0, 1},
+    {Kind::Fixture,    "SV_ColdDrink_DroverDoorL.png", {2304, 781}, 16, 0, U},
+    {Kind::Fixture,    "SV_ColdDrink_DroverDoorR.png", {2618, 781}, 16, 0, U},
+    {Kind::Fixture,    "SV_Eggs_Table.png",           {3044, 162}, 14, 1, U},
+    {Kind::Item,       "SV_Use_EggItem1.png",         {2642, 186}, 15, 1, 3},
+    {Kind::Item,       "SV_Use_EggItem1.png",         {2823, 186}, 15, 1, 3},
+    {Kind::Item,       "SV_Use_EggItem1.png",         {3011, 186}, 15, 1, 3},
+    {Kind::Fixture,    "SV_Eggs_front-glss.png",      {3048, 173}, 16, 2, U},
+    {Kind::Item,       "SV_Use_EggItem2.png",         {3220, 176}, 15, 1, U},
+    {Kind::Item,       "SV_Use_EggItem2.png",         {3425, 176}, 15, 1, U},
+    {Kind::Fixture,    "SV_Vegi_Drover.png",          {3631, 791}, 14, 0, U},
+    {Kind::Item,       "SV_Vegi_Item4.png",           {3329, 738}, 15, 0, 2},
+    {Kind::Item,       "SV_Vegi_Item1.png",           {3343, 973}, 15, 0, U},
+    {Kind::Item,       "SV_Vegi_Item2.png",           {3906, 728}, 15, 0, U},
+    {Kind::Item,       "SV_Vegi_Item3.png",           {3617, 731}, 15, 0, U},
+    {Kind::Item,       "SV_Vegi_Item5.png",           {3906, 971}, 15, 0, U},
+    {Kind::Item,       "SV_Vegi_Item6.png",           {3631, 984}, 15, 0, U},
+    {Kind::Fixture,    "SV_Cake_table.png",           {4842, 247}, 14, 1, U},
+    {Kind::Item,       "SV_CakeItem_1.png",           {4515, 166}, 15, 1, U},
+    {Kind::Item,       "SV_CakeItem_2.png",           {4687, 166}, 15, 1, U},
+    {Kind::Item,       "SV_CakeItem_3.png",           {4917, 166}, 15, 1, U},
+    {Kind::Item,       "SV_CakeItem_4.png",           {5100, 166}, 15, 1, U},
+    {Kind::Fixture,    "SV_Cake_table1.png",          {4842, 247}, 16, 2, U},
+    {Kind::Item,       "SV_Cloth_Item9.png",          {5832, 951}, 15, 0, 4},
+    {Kind::Item,       "SV_Cloth_Item11.png",         {5856, 770}, 15, 0, 5},
+    {Kind::Item,       "SV_Cloth_Item1.png",          {5138, 989}, 15, 0, U},
+    {Kind::Item,       "SV_Cloth_Item2.png",          {5138, 882}, 15, 0, U},
+    {Kind::Item,       "SV_Cloth_Item3.png",          {5138, 762}, 15, 0, U},
+    {Kind::Item,       "SV_Cloth_Item4.png",          {5138, 636}, 15, 0, U},
+    {Kind::Item,       "SV_Cloth_Item5.png",          {5438, 989}, 15, 0, U},
+    {Kind::Item,       "SV_Cloth_Item6.png",          {5438, 872}, 15, 0, U},
+    {Kind::Item,       "SV_Cloth_Item7.png",          {5438, 762}, 15, 0, U},
+    {Kind::Item,       "SV_Cloth_Item8.png",          {5438, 636}, 15, 0, U},
+    {Kind::Item,       "SV_Cloth_Item10.png",         {6052, 1007}, 15, 0, U},
+    {Kind::Item,       "SV_Cloth_Item12.png",         {6052, 772}, 15, 0, U},
+};
+
+// The counter at the end of the aisle, in the order it is built; the counter's front is added
+// after the cart, so it is drawn over it.
+constexpr AisleRow kCounter[] = {
+    {Kind::Background, "SV_BillingBG1.png",      {6912, 650}, 0,  0, U},
+    {Kind::Fixture,    "SV_Cart_Cart_Back.png",  {6941, 464}, 0,  0, U},
+    {Kind::Fixture,    "SV_Cart_Cart_Front.png", {6941, 464}, 0,  0, U},
+    {Kind::Background, "SV_BillingBG2.png",      {6912, 650}, 0,  0, U},
+    {Kind::Item,       "SV_Cart_1.png",          {7031, 450}, 15, 0, U},
+    {Kind::Item,       "SV_Cart_2.png",          {6998, 393}, 15, 0, U},
+    {Kind::Item,       "SV_Cart_3.png",          {7102, 412}, 15, 0, U},
+    {Kind::Item,       "SV_Cart_4.png",          {7195, 395}, 15, 0, U},
+    {Kind::Item,       "SV_Cart_5.png",          {7087, 358}, 15, 0, U},
+    {Kind::Fixture,    "SV_Machine.png",         {7370, 623}, 10, 0, U},
+};
+// clang-format on
+constexpr eng::Vec2 kScannerLightPlace{7546, 606};
+
+// The screen's own layout: the cart, the shopping list and the page buttons.
+constexpr eng::Vec2 kCartPlace{325, 328};
+constexpr int kCartBackZ = 15;
+constexpr int kCartFrontZ = 40;
+constexpr eng::Vec2 kBoughtPlaces[ShoppingView::kListSize] = {
+    {259, 333}, {241, 315}, {341, 299}, {355, 342}, {305, 313}};
+constexpr int kBoughtZ = 20;  // the bought thing of tag t at kBoughtZ + t
+constexpr eng::Vec2 kListStripPlace{385, 63};
+constexpr eng::Vec2 kListPlaces[ShoppingView::kListSize] = {
+    {180, 65}, {280, 65}, {383, 65}, {485, 65}, {587, 65}};
+constexpr int kListZ = 50;
+constexpr float kListGlobalZ = 4;
+constexpr eng::Vec2 kNextPlace{698, 1099};
+constexpr eng::Vec2 kPreviousPlace{598, 1099};
+constexpr int kPageButtonZ = 100;
+
+constexpr float kPageLock = 0.6f;
+constexpr float kPageScroll = 0.5f;
+constexpr eng::Vec2 kFirstDrink{2204, 967};
+constexpr eng::Vec2 kCartHint{301, 355};
+constexpr int kDragZ = 100;
+constexpr float kCarryAbove = 50;
+constexpr int kWrongSignZ = 50;
+constexpr int kOverlayZ = 1000;
+constexpr eng::Vec2 kScreenCentre{384, 650};
+constexpr eng::Vec2 kOffScreen{100000, 100000};
+
+constexpr float kScanLock = 2.1f;
+constexpr float kPhaseLock = 4.0f;
+constexpr eng::Vec2 kScanRest{616, 611};
+constexpr int kPriceMin = 8;
+constexpr int kPriceMax = 170;
+constexpr eng::Vec2 kPricePlace{577, 819};
+
+std::string ThumbImage(int tag) {
+    return "SV_Thumb_" + std::to_string(tag) + ".png";
+}
+std::string TickedThumbImage(int tag) {
+    return "SV_Thumb_" + std::to_string(tag) + std::to_string(tag) + ".png";
+}
+
+}  // namespace
+
 eng::Scene* ShoppingView::createScene() {
     return createSceneFor<ShoppingView>();
+}
+
+bool ShoppingView::init() {
+    // Screen name, offset, settings panel and both listeners come from the frame.
+    if (!GuardFrameLayer::init()) return false;
+
+    page = kFirstPage;
+    aisleLayer = eng::Layer::create();
+    addChild(aisleLayer, 0);
+    guardNode = eng::Sprite::create();
+    guardNode->setPosition(kScreenCentre);
+    aisleLayer->addChild(guardNode);
+    guard = guardNode;
+
+    BuildAisle();
+    BuildCart();
+    BuildShoppingList();
+    BuildPageButtons();
+    createBilling();
+
+    tapHint = HintAnimation::create();
+    aisleLayer->addChild(tapHint, 80);
+    for (HintAnimation*& hint : arrowHints) {
+        hint = HintAnimation::create();
+        addChild(hint, 101);
+    }
+    tapHint->ShowTapHintHand(kFirstDrink, 0, 0.5f);
+
+    aisleLayer->setPosition(-kPageWidth * static_cast<float>(page), 0);
+    return true;
+}
+
+namespace {
+eng::Sprite* BuildRow(eng::Node* parent, const AisleRow& row) {
+    eng::Sprite* sprite = createSprite(parent, row.image, row.position, row.z);
+    if (row.kind == Kind::Background) sprite->setAnchorPoint({0, 0.5f});
+    if (row.globalZ != 0) sprite->setGlobalZOrder(row.globalZ);
+    if (row.tag != U) sprite->setTag(row.tag);
+    return sprite;
+}
+}  // namespace
+
+void ShoppingView::BuildAisle() {
+    for (const AisleRow& row : kAisle) {
+        eng::Sprite* sprite = BuildRow(aisleLayer, row);
+        if (row.kind == Kind::Item) shelfItems.push_back(sprite);
+    }
+}
+
+void ShoppingView::BuildCart() {
+    cartBack = createSprite(this, "SV_Cart_Cart_Back.png", kCartPlace, kCartBackZ);
+    for (int tag = 1; tag <= kListSize; ++tag) {
+        eng::Sprite*& bought = cartItems[static_cast<size_t>(tag - 1)];
+        bought = createSprite(this, "SV_Cart_" + std::to_string(tag) + ".png",
+                              kBoughtPlaces[tag - 1], kBoughtZ + tag);
+        bought->setVisible(false);
+    }
+    cartFront = createSprite(this, "SV_Cart_Cart_Front.png", kCartPlace, kCartFrontZ);
+}
+
+void ShoppingView::BuildShoppingList() {
+    thumbPanel = createSprite(this, "SV_Thumb_Panle_With_Round.png", kListStripPlace, kListZ);
+    thumbPanel->setGlobalZOrder(kListGlobalZ);
+    for (int tag = 1; tag <= kListSize; ++tag) {
+        eng::Sprite* thumb = createSprite(this, ThumbImage(tag), kListPlaces[tag - 1], kListZ);
+        thumb->setGlobalZOrder(kListGlobalZ);
+        listThumbs[static_cast<size_t>(tag - 1)] = thumb;
+
+        eng::Sprite* tick = createSprite(thumb, "SV_Thumb_Right.png", {0, 0}, kListZ);
+        const eng::Size size = tick->contentSize();
+        tick->setPosition(size.width * 0.5f + 40, size.height * 0.5f - 10);
+        tick->setScale(0);
+        tick->setGlobalZOrder(kListGlobalZ);
+        listTicks[static_cast<size_t>(tag - 1)] = tick;
+    }
+}
+
+void ShoppingView::BuildPageButtons() {
+    nextButton = createSprite(this, "SV_Next.png", kNextPlace, kPageButtonZ);
+    previousButton = createSprite(this, "SV_Preview.png", kPreviousPlace, kPageButtonZ);
+    previousButton->setOpacity(kDisabled);
+}
+
+void ShoppingView::createBilling() {
+    for (const AisleRow& row : kCounter) {
+        eng::Sprite* sprite = BuildRow(aisleLayer, row);
+        if (row.kind == Kind::Item) billItems.push_back(sprite);
+    }
+    scannerLight = createSprite(aisleLayer, "SV_Scanner_Lidth.png", kScannerLightPlace, 10);
+    scannerLight->setVisible(false);
+}
+
+void ShoppingView::HideAllArrowHint() {
+    for (HintAnimation* hint : arrowHints) {
+        hint->HideArrowHint();
+        hint->HideRoundHint();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Touches
+
+bool ShoppingView::onTouchBegan(const eng::Touch&) {
+    // One thing in hand at a time: a second finger would otherwise take another copy and leave
+    // the first thing hidden for good.
+    if (isDragging || isScanning) return true;
+
+    touchStart = touchPoint;
+    aisleLayer->stopAllActions();
+
+    if (nextButton->boundingBox().contains(touchPoint) && nextButton->opacity() == kEnabled) {
+        NextPage();
+        return false;
+    }
+    if (previousButton->boundingBox().contains(touchPoint) &&
+        previousButton->opacity() == kEnabled) {
+        PreviousPage();
+        return false;
+    }
+
+    const int shelfHit = HitItem(shelfItems);
+    if (shelfHit >= 0) {
+        eng::Sprite* item = shelfItems[static_cast<size_t>(shelfHit)];
+        tapHint->HideHint();
+        arrowHints[0]->RoundHint(kCartHint, 0);
+        TapSound();
+        TakeInHand(item);
+        draggedIndex = shelfHit;
+        isDragging = true;
+        draggedTag = item->tag();
+        return true;
+    }
+
+    const int billHit = checkoutOpen ? HitItem(billItems) : -1;
+    if (billHit >= 0) {
+        TapSound();
+        tapHint->HideHint();
+        arrowHints[0]->RoundHint(kScanPoint, 0);
+        TakeInHand(billItems[static_cast<size_t>(billHit)]);
+        draggedIndex = billHit;
+        isScanning = true;
+    }
+    return true;
+}
+
+void ShoppingView::NextPage() {
+    Touch_Method(kPageLock);
+    TapSound();
+    ScaleInOutEffectOnce(nextButton);
+    page += 1;
+    previousButton->setOpacity(kEnabled);
+    aisleLayer->runAction(eng::moveTo(kPageScroll, {-kPageWidth * static_cast<float>(page), 0}));
+    if (page == kLastPage) {
+        nextButton->setOpacity(kDisabled);
+        aisleLayer->stopAllActions();
+        aisleLayer->runAction(eng::moveTo(
+            kPageScroll, {kLastPageShift - kPageWidth * static_cast<float>(kLastPage), 0}));
+    }
+}
+
+void ShoppingView::PreviousPage() {
+    Touch_Method(kPageLock);
+    TapSound();
+    ScaleInOutEffectOnce(previousButton);
+    page -= 1;
+    nextButton->setOpacity(kEnabled);
+    aisleLayer->runAction(eng::moveTo(kPageScroll, {-kPageWidth * static_cast<float>(page), 0}));
+    if (page == kFirstPage) previousButton->setOpacity(kDisabled);
+}
+
+int ShoppingView::HitItem(const std::vector<eng::Sprite*>& items) const {
+    const eng::Vec2 world = convertToWorldSpace(touchPoint);
+    for (size_t i = 0; i < items.size(); ++i) {
+        eng::Sprite* item = items[i];
+        if (!item->isVisible() || item->opacity() != 255) continue;
+        if (item->boundingBox().contains(item->parent()->convertToNodeSpace(world)))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void ShoppingView::TakeInHand(eng::Sprite* item) {
+    item->setVisible(false);
+    dragSprite = createSprite(this, item->texture(), touchPoint, kDragZ);
+}
+
+void ShoppingView::PutBack(eng::Sprite* item) {
+    item->setVisible(true);
+    if (eng::Sprite* copy = dragSprite.get()) copy->removeFromParent();
+}
+
+void ShoppingView::onTouchMoved(const eng::Touch&) {
+    if (isDragging) {
+        MoveShelfItem();
+    } else if (isScanning) {
+        MoveBillItem();
+    }
+}
+
+void ShoppingView::onTouchEnded(const eng::Touch&) {
+    ReleaseTouch();
+}
+
+void ShoppingView::onTouchCancelled(const eng::Touch&) {
+    // A cancelled touch lets go of what it held, as a lifted finger does; otherwise the thing
+    // would stay hidden for good, and the list could never be finished.
+    ReleaseTouch();
+}
+
+void ShoppingView::ReleaseTouch() {
+    if (isDragging) {
+        isDragging = false;
+        PutBack(shelfItems[static_cast<size_t>(draggedIndex)]);
+        HideAllArrowHint();
+    }
+    if (isScanning) {
+        HideAllArrowHint();
+        isScanning = false;
+        PutBack(billItems[static_cast<size_t>(draggedIndex)]);
+    }
+}
+
+bool ShoppingView::logsTouchEnd() const {
+    return touchPoint.distance(touchStart) <= kTapDistance;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shopping
+
+void ShoppingView::MoveShelfItem() {
+    eng::Sprite* copy = dragSprite.get();
+    if (!copy) return;
+    copy->setPosition(touchPoint.x, touchPoint.y + kCarryAbove);
+    if (!copy->boundingBox().intersects(kDropZone)) return;
+    if (draggedTag >= 1 && draggedTag <= kListSize && !cartItem(draggedTag)->isVisible()) {
+        BuyItem();
+    } else {
+        RefuseItem();
+    }
+}
+
+void ShoppingView::BuyItem() {
+    HideAllArrowHint();
+    eng::Sprite* bought = cartItem(draggedTag);
+    bought->setVisible(true);
+    AddParticle(this, bought->position(), false, true, 1000, true);
+    AppriciationSound(this);
+
+    isDragging = false;
+    if (eng::Sprite* copy = dragSprite.get()) copy->removeFromParent();
+
+    listThumb(draggedTag)->setTexture(TickedThumbImage(draggedTag));
+    listTick(draggedTag)->runAction(eng::scaleTo(0.3, 1.f));
+
+    const bool allBought = std::all_of(cartItems.begin(), cartItems.end(),
+                                       [](eng::Sprite* s) { return s->isVisible(); });
+    if (!allBought) return;
+    eng::log("Done");
+    HideAllArrowHint();
+    CoverScreen([this] { SwitchToCheckout(); });
+    Touch_Method(kPhaseLock);
+}
+
+void ShoppingView::RefuseItem() {
+    HideAllArrowHint();
+    isDragging = false;
+    PutBack(shelfItems[static_cast<size_t>(draggedIndex)]);
+    PlaySound("wrong put 2.mp3");
+    eng::Sprite* sign = createSprite(this, "wrong_sign.png", cartBack->position(), kWrongSignZ);
+    sign->setScale(0);
+    sign->runAction(eng::sequence(eng::scaleTo(0.2, 1.f), eng::delay(0.5), eng::scaleTo(0.2, 0.f),
+                                  eng::removeSelf()));
+}
+
+void ShoppingView::CoverScreen(std::function<void()> whileCovered) {
+    eng::Sprite* overlay = createSprite(this, "SV_Transparent.png", kScreenCentre, kOverlayZ);
+    overlay->setOpacity(0);
+    overlay->runAction(eng::sequence(eng::delay(2.0), eng::fadeTo(0.6, 255),
+                                     eng::call(std::move(whileCovered)), eng::fadeTo(0.6, 0)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Checkout
+
+void ShoppingView::SwitchToCheckout() {
+    nextButton->setPosition(kOffScreen);
+    previousButton->setPosition(kOffScreen);
+    thumbPanel->setPosition(kOffScreen);
+    for (eng::Sprite* thumb : listThumbs)
+        thumb->setPosition(kOffScreen);
+
+    for (eng::Sprite* bought : cartItems)
+        bought->setVisible(false);
+    cartBack->setVisible(false);
+    cartFront->setVisible(false);
+
+    aisleLayer->setPositionX(kCounterX);
+    tapHint->ShowTapHintHand(billItems[0]->position(), 0, 0);
+    checkoutOpen = true;
+}
+
+void ShoppingView::MoveBillItem() {
+    eng::Sprite* copy = dragSprite.get();
+    if (!copy) return;
+    copy->setPosition(touchPoint.x, touchPoint.y + kCarryAbove);
+    if (copy->boundingBox().contains(kScanPoint)) ScanItem();
+}
+
+void ShoppingView::ScanItem() {
+    HideAllArrowHint();
+    Touch_Method(kScanLock);
+    auto blink = eng::sequence(eng::show(), eng::delay(0.1), eng::hide(), eng::delay(0.1));
+    scannerLight->runAction(eng::sequence(eng::delay(0.5), eng::repeat(std::move(blink), 5)));
+
+    // The copy stays behind at scale 0 once it is in the bag.
+    dragSprite->runAction(
+        eng::sequence(eng::moveTo(0.5, kScanRest), eng::delay(1.0),
+                      eng::spawn(eng::jumpTo(0.6, kBagPoint, 150, 1), eng::scaleTo(0.6, 0.4f)),
+                      eng::scaleTo(0, 0.f), eng::call([this] {
+                          AddParticle(this, kBagPoint, false, true, 1000, true);
+                          AppriciationSound(this);
+                      })));
+    isScanning = false;
+    ShowPrice();
+
+    const bool allScanned = std::all_of(billItems.begin(), billItems.end(),
+                                        [](eng::Sprite* s) { return !s->isVisible(); });
+    if (!allScanned) return;
+    CoverScreen([this] { EndStep(); });
+    Touch_Method(kPhaseLock);
+}
+
+void ShoppingView::ShowPrice() {
+    // Shown only: nothing adds the prices up.
+    char text[16];
+    std::snprintf(text, sizeof text, "$%d", eng::randomInt(kPriceMin, kPriceMax));
+    eng::Label* price = createLabelSystem(this, text, "Arial", kPricePlace.x, kPricePlace.y, 55,
+                                          {0, 255, 0}, kPriceTag);
+    price->setVisible(false);
+    price->runAction(eng::sequence(eng::delay(1.0), eng::call([] { PlaySound("Scanner.mp3"); }),
+                                   eng::show(), eng::delay(1.2), eng::removeSelf()));
+}
+
+void ShoppingView::EndStep() {
+    for (eng::Sprite* bought : cartItems)
+        bought->setVisible(true);
+    cartBack->setVisible(true);
+    cartFront->setVisible(true);
+    aisleLayer->setPositionX(0);
+
+    runAction(eng::sequence(eng::delay(1.0), eng::call([this] {
+                                settingPanel->OpenSettingPanel();
+                                AddParticle(this, kScreenCentre, false, true, 100, false);
+                            })));
 }

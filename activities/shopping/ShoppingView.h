@@ -1,12 +1,135 @@
-// Stand-in hub of this activity: its screen name, its settings panel, opened at once.
+// The supermarket, level 8, in one scene: the aisle, page by page, where the five things of the
+// shopping list go into the cart; then, behind a full-screen fade, the checkout counter, where
+// each thing is dragged over the scanner and hops into the bag. Both phases share the aisle
+// layer (the counter stands at its far end), the guard node and the drag copy.
 #pragma once
 
+#include <array>
+#include <functional>
 #include <string>
+#include <vector>
 
-#include "app/StandInHub.h"
+#include "engine/geometry.h"
+#include "engine/ref.h"
+#include "engine/sprite.h"
+#include "kit/SceneFrame.h"
 
-class ShoppingView : public StandInHub<GuardFrameLayer> {
+class HintAnimation;
+
+class ShoppingView : public GuardFrameLayer {
   public:
+    static constexpr int kListSize = 5;
+    static constexpr int kArrowHintCount = 20;
+    static constexpr int kFirstPage = 3;
+    static constexpr int kLastPage = 8;
+    static constexpr float kPageWidth = 708;
+    // The last page stops short, so its right edge meets the end of the aisle.
+    static constexpr float kLastPageShift = 150;
+    // The aisle layer's x at which the checkout counter fills the screen.
+    static constexpr float kCounterX = -6912;
+    // Opacities of the page buttons.
+    static constexpr int kEnabled = 255;
+    static constexpr int kDisabled = 150;
+    // The cart's drop zone, in screen space.
+    static constexpr eng::Rect kDropZone{265, 268, 120, 120};
+    // The scanner's scan point, in screen space, and the bag the scanned things hop into.
+    static constexpr eng::Vec2 kScanPoint{616, 631};
+    static constexpr eng::Vec2 kBagPoint{43, 503};
+    // A touch that ends this close to where it began is a tap (and is logged).
+    static constexpr float kTapDistance = 40;
+    static constexpr int kPriceTag = 10;
+
     static eng::Scene* createScene();
     std::string className() const override { return "ShoppingView"; }
+    bool init() override;
+
+    // Hides the arrow and the ring of every arrow hint layer.
+    void HideAllArrowHint();
+    // Builds the checkout counter at the far end of the aisle layer.
+    void createBilling();
+
+    // --- For tests ---
+    int currentPage() const { return page; }
+    eng::Layer* aisle() const { return aisleLayer; }
+    int shelfItemCount() const { return static_cast<int>(shelfItems.size()); }
+    eng::Sprite* shelfItem(int index) const { return shelfItems[static_cast<size_t>(index)]; }
+    // Tag 1 to 5: the bought thing in the cart, the list picture and its tick.
+    eng::Sprite* cartItem(int tag) const { return cartItems[static_cast<size_t>(tag - 1)]; }
+    eng::Sprite* listThumb(int tag) const { return listThumbs[static_cast<size_t>(tag - 1)]; }
+    eng::Sprite* listTick(int tag) const { return listTicks[static_cast<size_t>(tag - 1)]; }
+    eng::Sprite* cartBackSprite() const { return cartBack; }
+    eng::Sprite* nextPageButton() const { return nextButton; }
+    eng::Sprite* previousPageButton() const { return previousButton; }
+    // Index 0 to 4: the things at the counter, in the order of the shopping list.
+    eng::Sprite* billItem(int index) const { return billItems[static_cast<size_t>(index)]; }
+    eng::Sprite* scanner() const { return scannerLight; }
+    eng::Sprite* dragCopy() const { return dragSprite.get(); }
+    bool dragging() const { return isDragging; }
+    bool scanning() const { return isScanning; }
+    bool atCheckout() const { return checkoutOpen; }
+    HintAnimation* tapHintLayer() const { return tapHint; }
+    HintAnimation* arrowHint(int i) const { return arrowHints[static_cast<size_t>(i)]; }
+
+  protected:
+    bool onTouchBegan(const eng::Touch& touch) override;
+    void onTouchMoved(const eng::Touch& touch) override;
+    void onTouchEnded(const eng::Touch& touch) override;
+    void onTouchCancelled(const eng::Touch& touch) override;
+    bool logsTouchEnd() const override;
+
+  private:
+    void BuildAisle();
+    void BuildCart();
+    void BuildShoppingList();
+    void BuildPageButtons();
+
+    void NextPage();
+    void PreviousPage();
+    // The first sprite of `items`, in order, whose box holds touchPoint carried into its
+    // parent's space and that is visible and fully opaque; -1 for none.
+    int HitItem(const std::vector<eng::Sprite*>& items) const;
+    // Hides the item and puts its copy under the finger.
+    void TakeInHand(eng::Sprite* item);
+    // Puts the item back where it was and drops its copy.
+    void PutBack(eng::Sprite* item);
+    void ReleaseTouch();
+
+    void MoveShelfItem();
+    void BuyItem();
+    void RefuseItem();
+    void SwitchToCheckout();
+    void MoveBillItem();
+    void ScanItem();
+    void ShowPrice();
+    void EndStep();
+    // The full-screen fade of a phase's end: 2 s, covered in 0.6 s, `whileCovered`, uncovered.
+    void CoverScreen(std::function<void()> whileCovered);
+
+    eng::Layer* aisleLayer = nullptr;
+    eng::Sprite* guardNode = nullptr;
+    int page = kFirstPage;
+    std::vector<eng::Sprite*> shelfItems;
+    eng::Sprite* cartBack = nullptr;
+    eng::Sprite* cartFront = nullptr;
+    std::array<eng::Sprite*, kListSize> cartItems{};
+    eng::Sprite* thumbPanel = nullptr;
+    std::array<eng::Sprite*, kListSize> listThumbs{};
+    std::array<eng::Sprite*, kListSize> listTicks{};
+    eng::Sprite* nextButton = nullptr;
+    eng::Sprite* previousButton = nullptr;
+    eng::Weak<eng::Sprite> dragSprite;
+    bool isDragging = false;
+    int draggedIndex = 0;
+    int draggedTag = eng::kNoTag;
+    eng::Vec2 touchStart;
+    HintAnimation* tapHint = nullptr;
+    std::array<HintAnimation*, kArrowHintCount> arrowHints{};
+
+    // The checkout's own.
+    std::vector<eng::Sprite*> billItems;
+    eng::Sprite* scannerLight = nullptr;
+    bool isScanning = false;
+    // Set when the counter comes on show; until then its things cannot be picked, even where a
+    // wide screen shows them beside the last page.
+    bool checkoutOpen = false;
 };

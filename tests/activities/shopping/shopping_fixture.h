@@ -1,0 +1,128 @@
+// The supermarket running as the player reaches it (RedirectView(8) on a 1080 x 2340 phone),
+// played through touches in the 768 x 1300 content area: page turns, shelf items dragged into
+// the cart, things dragged over the scanner.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "activities/shopping/ShoppingView.h"
+#include "app/Globals.h"
+#include "app/RedirectView.h"
+#include "engine/sprite.h"
+#include "tests/app/shell_fixture.h"
+
+namespace shoppingtest {
+
+// Shelf items of the shopping list, by index in the shelf table, and the page each is on.
+inline constexpr int kFirstDrink = 0;
+inline constexpr int kSecondDrink = 1;
+inline constexpr int kFirstEggs = 6;
+inline constexpr int kSecondEggs = 7;
+inline constexpr int kBrownEggs = 9;  // not on the list
+inline constexpr int kBroccoli = 11;
+inline constexpr int kShirt = 21;
+inline constexpr int kDress = 22;
+
+// Where the finger goes so that the copy (carried 50 above it) sits on the cart's centre, and
+// on the scan point.
+inline constexpr eng::Vec2 kCartFinger{325, 278};
+inline constexpr eng::Vec2 kScanFinger{616, 581};
+
+class ShoppingTest : public shelltest::ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        host.adPause = 0;
+        launch(frameSize());
+        runEmptyScene();
+        clearTrace();
+        WhichLevel = 8;
+        RedirectView(8);
+        frames(1);
+        shop = screen<ShoppingView>();
+        ASSERT_NE(shop, nullptr);
+    }
+    virtual eng::Size frameSize() const { return {1080, 2340}; }
+
+    void downAt(eng::Vec2 p, int id = 0) { down(content(p.x, p.y), id); }
+    void moveTo(eng::Vec2 p, int id = 0) { move(content(p.x, p.y), id); }
+    void upAt(eng::Vec2 p, int id = 0) { up(content(p.x, p.y), id); }
+    void tapAt(eng::Vec2 p) { tap(content(p.x, p.y)); }
+    // A node's centre in the scene layer's (content) space.
+    eng::Vec2 contentCentre(const eng::Node* node) const {
+        return shop->convertToNodeSpace(worldCentre(node));
+    }
+
+    // Waits out the guard, then taps the page button.
+    void TurnPage(bool next) {
+        ASSERT_TRUE(advanceUntil([this] { return !shop->isGuarded(); }, 5.0));
+        tapNode(next ? shop->nextPageButton() : shop->previousPageButton());
+    }
+    void GoToPage(int page) {
+        while (shop->currentPage() != page) {
+            const int before = shop->currentPage();
+            TurnPage(page > before);
+            ASSERT_NE(shop->currentPage(), before) << "the page button did not answer";
+        }
+        advance(0.6);  // the scroll and the lock are over
+    }
+
+    // Picks the shelf item at its centre and drags it, `steps` moves, to `to` (and lifts).
+    void DragItem(int index, eng::Vec2 to, int steps = 20) {
+        drag(worldCentre(shop->shelfItem(index)), content(to.x, to.y), steps);
+    }
+    void Buy(int index) { DragItem(index, kCartFinger); }
+    // The five things of the list, page by page.
+    void BuyEverything() {
+        Buy(kFirstDrink);
+        Buy(kFirstEggs);
+        GoToPage(4);
+        Buy(kBroccoli);
+        GoToPage(8);
+        Buy(kShirt);
+        Buy(kDress);
+    }
+    // Waits for the counter to be on show and the 4 s lock to end.
+    bool WaitForCheckout() {
+        return advanceUntil([this] { return shop->atCheckout() && !shop->isGuarded(); }, 8.0);
+    }
+    // Waits out the scan lock, then drags the thing at the counter over the scanner.
+    void Scan(int index) {
+        ASSERT_TRUE(advanceUntil([this] { return !shop->isGuarded(); }, 5.0));
+        drag(worldCentre(shop->billItem(index)), content(kScanFinger.x, kScanFinger.y), 20);
+    }
+
+    int played(const std::string& file) const {
+        const std::string head = "\"" + file + "\"";
+        int n = 0;
+        for (const std::string& line : sounds())
+            n += line.rfind(head, 0) == 0;
+        return n;
+    }
+    int vecLogs() const {
+        int n = 0;
+        for (const std::string& l : logLines())
+            n += l.rfind("Vec2(", 0) == 0;
+        return n;
+    }
+    // The children of the scene layer that show `file`.
+    std::vector<eng::Sprite*> spritesShowing(const std::string& file) const {
+        std::vector<eng::Sprite*> out;
+        const eng::TexturePtr texture = eng::loadTexture(file);
+        for (eng::Node* n : shop->children())
+            if (auto* s = dynamic_cast<eng::Sprite*>(n); s && s->texture() == texture)
+                out.push_back(s);
+        return out;
+    }
+    int boughtCount() const {
+        int n = 0;
+        for (int tag = 1; tag <= ShoppingView::kListSize; ++tag)
+            n += shop->cartItem(tag)->isVisible();
+        return n;
+    }
+
+    ShoppingView* shop = nullptr;
+};
+
+}  // namespace shoppingtest
