@@ -12,6 +12,7 @@
 #include "engine/node.h"
 #include "kit/SceneFrame.h"
 #include "kit/SettingPanel.h"
+#include "runners/script.h"
 #include "tests/game/harness.h"
 
 namespace shelltest {
@@ -54,6 +55,33 @@ class ShellTest : public gametest::GameTest {
         eng::Scene* scene = eng::director().runningScene();
         if (!scene || scene->children().empty()) return nullptr;
         return dynamic_cast<T*>(scene->children().front());
+    }
+
+    // Plays a headless-runner script through the harness, each event at its time, as the
+    // runner does; only touches and the back key are expected.
+    void replayScript(const runner::ParsedScript& script) {
+        for (const runner::ScriptEvent& e : script.events) {
+            while (now() + 1e-9 < e.time)
+                frames(1);
+            deliverScriptEvent(e);
+        }
+    }
+    void deliverScriptEvent(const runner::ScriptEvent& e) {
+        const eng::Vec2 at = content(e.x, e.y);
+        switch (e.kind) {
+            case runner::ScriptEvent::Kind::Down:
+                return down(at, e.id);
+            case runner::ScriptEvent::Kind::Move:
+                return move(at, e.id);
+            case runner::ScriptEvent::Kind::Up:
+                return up(at, e.id);
+            case runner::ScriptEvent::Kind::Cancel:
+                return cancel(at, e.id);
+            case runner::ScriptEvent::Kind::KeyBack:
+                return back();
+            default:
+                ADD_FAILURE() << "script line " << e.line << ": not a touch or the back key";
+        }
     }
 
     // How often `text` stands in `lines`.

@@ -1,0 +1,94 @@
+// Replays tests/scripts/kitchen.txt, the headless runner's playthrough of the kitchen, through
+// the game harness and checks its trace; then runs the same script through the runner itself.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "runners/script.h"
+#include "tests/activities/kitchen/kitchen_fixture.h"
+
+namespace {
+
+const std::string kScript = std::string(BRIMWELL_TESTS_DIR) + "/scripts/kitchen.txt";
+
+class KitchenScriptTest : public shelltest::ShellTest {
+  protected:
+    int played(const std::string& file) const {
+        int n = 0;
+        for (const std::string& line : sounds())
+            n += line.rfind("\"" + file + "\"", 0) == 0;
+        return n;
+    }
+};
+
+TEST_F(KitchenScriptTest, TheScriptPlaysTheKitchenToTheNextLevel) {
+    const runner::ParsedScript script = runner::parseScriptFile(kScript);
+    ASSERT_EQ(script.error, "");
+    ASSERT_FALSE(script.events.empty()) << kScript;
+
+    launch({1080, 2340});
+    replayScript(script);
+    advance(1.0);
+
+    const std::vector<std::string> expected = {"First_Screen", "MainScreen fade=1.0", "LevelScreen",
+                                               "Panda_Eating", "Loading_Screen",      "Dental"};
+    EXPECT_EQ(scenes(), expected);
+    EXPECT_EQ(WhichLevel, 4);
+    EXPECT_EQ(played("Stir.mp3"), 1);
+    EXPECT_EQ(played("Juice Pour.mp3"), 1);
+    EXPECT_EQ(played("steam machine.mp3"), 1);
+    EXPECT_EQ(played("flour pour.mp3"), 3);  // flour, milk and the rice
+    EXPECT_EQ(played("water pour.mp3"), 1);
+    EXPECT_EQ(played("BearEating.mp3"), 2);
+    EXPECT_EQ(played("cheer.mp3"), 2);  // the last decoration and the rice eaten
+}
+
+// The same script through the runner as a process, as CI and people run it.
+TEST(KitchenScriptRunner, TheHeadlessRunnerPlaysItToTheDentalRoom) {
+    const std::string runner = std::string(BRIMWELL_BINARY_DIR) + "/brimwell-headless";
+    if (!std::filesystem::exists(runner)) GTEST_SKIP() << "the runner is not built";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("brimwell-kitchen-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string trace = (dir / "trace.txt").string();
+    const std::string cmd = runner + " --screen 1080x2340 --seed 1 --writable " +
+                            (dir / "w").string() + " --script " + kScript + " --trace " + trace +
+                            " 2>&1";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::array<char, 4096> buf;
+    while (fgets(buf.data(), buf.size(), p))
+        out += buf.data();
+    ASSERT_EQ(pclose(p), 0) << out;
+
+    std::ifstream in(trace);
+    std::vector<std::string> scenes;
+    int eaten = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string time, kind;
+        words >> time >> kind;
+        std::string rest;
+        std::getline(words, rest);
+        if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+        if (kind == "scene") scenes.push_back(rest);
+        if (kind == "sfx" && rest.rfind("\"BearEating.mp3\"", 0) == 0) ++eaten;
+    }
+    const std::vector<std::string> expected = {"First_Screen", "MainScreen fade=1.0", "LevelScreen",
+                                               "Panda_Eating", "Loading_Screen",      "Dental"};
+    EXPECT_EQ(scenes, expected);
+    EXPECT_EQ(eaten, 2);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
