@@ -29,6 +29,7 @@ class EatingTableTest : public EatingTest {
 
 TEST_F(EatingTableTest, ThePandaSitsAtTheTableAndThinksOfTablePiecesThenThePlate) {
     ASSERT_NE(table(), nullptr);
+    const double start = now();
     EXPECT_FLOAT_EQ(table()->positionY(), HeightAdjust);
     eng::SkeletonNode* panda = table()->pandaNode();
     ASSERT_NE(panda, nullptr);
@@ -57,8 +58,8 @@ TEST_F(EatingTableTest, ThePandaSitsAtTheTableAndThinksOfTablePiecesThenThePlate
     EXPECT_EQ(played("PARTICLE.mp3"), 2);
 
     // 6 s in: the plate is wished for, and the panel holds still until the jigsaw opens 4 s on.
-    advanceUntil([] { return thought() == "Eating_Thinking_plate.png"; }, 3.5);
-    EXPECT_NEAR(now(), 6.0 + brimwell::test::kFrame, 0.05);
+    ASSERT_TRUE(advanceUntil([] { return thought() == "Eating_Thinking_plate.png"; }, 3.5));
+    EXPECT_NEAR(now() - start, 6.0, 0.05);
     EXPECT_FALSE(panel->gearButton()->isEnabled());
     const double wished = now();
     ASSERT_TRUE(advanceUntil([this] { return jigsaw() != nullptr; }, 5.0));
