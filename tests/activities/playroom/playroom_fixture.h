@@ -1,0 +1,83 @@
+// What the playroom's tests share: the room running on a 1080 x 2340 phone with seeded random
+// sources, taps at points of any node's space, and the game popup that is open.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "activities/playroom/PandaPlaying.h"
+#include "app/Globals.h"
+#include "app/RedirectView.h"
+#include "engine/random.h"
+#include "tests/app/shell_fixture.h"
+
+namespace playroomtest {
+
+class PlayroomTest : public shelltest::ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        host.adPause = 0;
+        launch();
+        runEmptyScene();
+        enterRoom(seed);
+    }
+
+    // A fresh room, its random draws replayable from `withSeed`.
+    void enterRoom(uint32_t withSeed) {
+        eng::seedArc4random(withSeed);
+        eng::seedSharedRandom(withSeed);
+        WhichLevel = 6;
+        RedirectView(6);
+        frames(1);
+        hub = screen<PandaPlaying>();
+        ASSERT_NE(hub, nullptr);
+        clearTrace();
+    }
+
+    // The room takes touches 2.0 s after it was made.
+    void untilRoomListens() {
+        ASSERT_TRUE(advanceUntil([this] { return hub->isTouchEnabled(); }, 2.5));
+    }
+
+    // A tap at a point of `space`'s own coordinates, wherever its parents have put it.
+    void tapIn(const eng::Node* space, eng::Vec2 p, int id = 0) {
+        tap(space->convertToWorldSpace(p), id);
+    }
+    void downIn(const eng::Node* space, eng::Vec2 p, int id = 0) {
+        down(space->convertToWorldSpace(p), id);
+    }
+    void moveIn(const eng::Node* space, eng::Vec2 p, int id = 0) {
+        move(space->convertToWorldSpace(p), id);
+    }
+    void upIn(const eng::Node* space, eng::Vec2 p, int id = 0) {
+        up(space->convertToWorldSpace(p), id);
+    }
+
+    // How often the effect `file` was played since the trace was last cleared.
+    int played(const std::string& file) const {
+        int n = 0;
+        for (const std::string& line : sounds())
+            if (line.rfind("\"" + file + "\"", 0) == 0) ++n;
+        return n;
+    }
+
+    template <class T>
+    T* gameAs() const {
+        return dynamic_cast<T*>(hub->openGame());
+    }
+
+    // Taps toy k once it is out of its tap lock, and lets its game grow in (0.5 s).
+    template <class T>
+    T* openToy(int k) {
+        EXPECT_TRUE(advanceUntil([this, k] { return hub->toy(k)->runningActionCount() == 1; }, 2));
+        tapNode(hub->toy(k));
+        advance(0.55);
+        return gameAs<T>();
+    }
+
+    uint32_t seed = 6;
+    PandaPlaying* hub = nullptr;
+};
+
+}  // namespace playroomtest
