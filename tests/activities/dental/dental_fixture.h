@@ -29,6 +29,15 @@ inline constexpr eng::Vec2 kDirtFingers[] = {{300, 462}, {480, 479}};
 // For each green bit a finger where the plucker (hung by its top-right corner) covers it alone.
 inline constexpr eng::Vec2 kBitFingers[] = {{640, 640}, {600, 380}, {360, 700}, {360, 460}};
 
+// How often an effect was started (once or looping), in the harness's sound lines.
+inline int Played(const std::vector<std::string>& sounds, const std::string& file) {
+    const std::string head = "\"" + file + "\"";
+    int n = 0;
+    for (const std::string& line : sounds)
+        n += line.rfind(head, 0) == 0;
+    return n;
+}
+
 class DentalTest : public shelltest::ShellTest {
   protected:
     void SetUp() override {
@@ -48,14 +57,7 @@ class DentalTest : public shelltest::ShellTest {
     void upAt(eng::Vec2 p, int id = 0) { up(content(p.x, p.y), id); }
     void tapAt(eng::Vec2 p) { tap(content(p.x, p.y)); }
 
-    // How often an effect was started (once or looping).
-    int played(const std::string& file) const {
-        const std::string head = "\"" + file + "\"";
-        int n = 0;
-        for (const std::string& line : sounds())
-            n += line.rfind(head, 0) == 0;
-        return n;
-    }
+    int played(const std::string& file) const { return Played(sounds(), file); }
 
     // Waits until the tool stands at its home and the scene takes touches again.
     void WaitForTool(int tool, double limit = 12.0) {

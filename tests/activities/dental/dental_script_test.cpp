@@ -2,57 +2,28 @@
 // through the game harness and checks its trace: the scenes, and the sounds of every stage.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <string>
+#include <vector>
 
 #include "tests/activities/dental/dental_fixture.h"
 
-// The runner's own script reader (compiled into this binary once, by the shell walk's test),
-// so the test reads the script exactly as the runner does.
 #include "runners/script.h"
 
 namespace {
 
 class DentalScriptTest : public shelltest::ShellTest {
   protected:
-    void deliver(const runner::ScriptEvent& e) {
-        const eng::Vec2 at = content(e.x, e.y);
-        switch (e.kind) {
-            case runner::ScriptEvent::Kind::Down:
-                down(at, e.id);
-                break;
-            case runner::ScriptEvent::Kind::Move:
-                move(at, e.id);
-                break;
-            case runner::ScriptEvent::Kind::Up:
-                up(at, e.id);
-                break;
-            case runner::ScriptEvent::Kind::KeyBack:
-                back();
-                break;
-            default:
-                FAIL() << "line " << e.line << ": not used by this playthrough";
-        }
-    }
-    int played(const std::string& file) const {
-        int n = 0;
-        for (const std::string& line : sounds())
-            n += line.rfind("\"" + file + "\"", 0) == 0;
-        return n;
-    }
+    int played(const std::string& file) const { return dentaltest::Played(sounds(), file); }
 };
 
 TEST_F(DentalScriptTest, TheScriptPlaysTheDentalActivityToTheNextLevel) {
-    std::ifstream file(std::string(BRIMWELL_TESTS_DIR) + "/scripts/dental.txt");
-    ASSERT_TRUE(file) << "tests/scripts/dental.txt";
-    const runner::ParsedScript script = runner::parseScript(file);
+    const std::string path = std::string(BRIMWELL_TESTS_DIR) + "/scripts/dental.txt";
+    const runner::ParsedScript script = runner::parseScriptFile(path);
     ASSERT_EQ(script.error, "");
+    ASSERT_FALSE(script.events.empty()) << path;
 
     launch({1080, 2340});
-    for (const runner::ScriptEvent& e : script.events) {
-        while (now() + 1e-9 < e.time)
-            frames(1);
-        deliver(e);
-    }
+    replayScript(script);
     advance(1.0);
 
     const std::vector<std::string> expected = {"First_Screen", "MainScreen fade=1.0", "LevelScreen",
