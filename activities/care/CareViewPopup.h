@@ -1,0 +1,61 @@
+// The ear close-up of the care room: seven dirt spots rubbed out of the ear with the ear bud.
+// When the last is clean the popup shrinks away and tells the room, which brings the X-ray.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/geometry.h"
+#include "engine/ref.h"
+#include "engine/sprite.h"
+#include "kit/SceneFrame.h"
+
+class HintAnimation;
+
+namespace eng {
+class ParticleSystem;
+}
+
+class CareViewPopup : public GuardFrameLayer {
+  public:
+    static constexpr int kSpotCount = 7;
+    static constexpr int kInUseTag = 10;
+    static constexpr int kArrowHintCount = 20;
+    // Where the ear bud waits on the popup once it has slid in.
+    static constexpr eng::Vec2 kEarBudPlace{540, 340};
+
+    std::string className() const override { return "CareViewPopup"; }
+    bool init() override;
+
+    // --- For tests ---
+    eng::Sprite* spot(int i) const { return earDirts[static_cast<size_t>(i)]; }
+    eng::Sprite* earBud() const { return toolSprites[0]; }
+    eng::Sprite* dragCopy() const { return dragSprite.get(); }
+    bool dragging() const { return isDragging; }
+    int cleanedSpots() const { return earDirtsCleaned; }
+    eng::ParticleSystem* mop() const { return mopParticle; }
+    HintAnimation* tapHintLayer() const { return tapHint; }
+    HintAnimation* arrowHint(int i) const { return arrowHints[static_cast<size_t>(i)]; }
+    // The bud's cotton tip: near the top-left corner of the drag copy's box.
+    static eng::Vec2 TipFor(const eng::Rect& dragBox);
+
+  protected:
+    bool onTouchBegan(const eng::Touch& touch) override;
+    void onTouchMoved(const eng::Touch& touch) override;
+    void onTouchEnded(const eng::Touch& touch) override;
+
+  private:
+    void HideAllArrowHint();
+    void CleanSpot(eng::Sprite* dirt, eng::Vec2 tip);
+    void ClosePopup();
+
+    eng::Sprite* background = nullptr;
+    std::array<eng::Sprite*, kSpotCount> earDirts{};
+    std::array<eng::Sprite*, 1> toolSprites{};
+    eng::Weak<eng::Sprite> dragSprite;
+    bool isDragging = false;
+    int earDirtsCleaned = 0;
+    eng::ParticleSystem* mopParticle = nullptr;
+    HintAnimation* tapHint = nullptr;
+    std::array<HintAnimation*, kArrowHintCount> arrowHints{};
+};

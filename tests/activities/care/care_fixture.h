@@ -1,0 +1,164 @@
+// The care room played through touches in the 768 x 1300 content area, stage by stage, so the
+// playthrough and the edge cases share the same moves.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "activities/care/CareView.h"
+#include "activities/care/CareViewPopup.h"
+#include "app/Globals.h"
+#include "app/RedirectView.h"
+#include "engine/sprite.h"
+#include "tests/app/shell_fixture.h"
+
+namespace caretest {
+
+// Where the tweezers' lower-left tip goes into each piece: inside its box and clear of the
+// others, with the finger (160 up and right of the tip) still on the screen.
+inline eng::Vec2 PieceTip(const eng::Sprite* piece) {
+    return piece->position() - eng::Vec2{25, 0};
+}
+// The tweezers hang from the finger by their top-right corner.
+inline constexpr eng::Vec2 kTweezersReach{160, 160};
+// The tube treats with the left end of its 200-point picture.
+inline constexpr eng::Vec2 kTubeReach{100, 0};
+// The ear bud's tip is 12 left of and 62 above the finger (a 60 x 160 picture, 18 inside).
+inline constexpr eng::Vec2 kBudReach{-12, 62};
+
+class CareTest : public shelltest::ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        host.adPause = 0;
+        launch();
+        WhichLevel = 2;
+        RedirectView(2);
+        frames(1);
+        clearTrace();
+    }
+
+    static CareView* room() { return screen<CareView>(); }
+    static CareViewPopup* popup() {
+        if (!room()) return nullptr;
+        for (eng::Node* n : room()->children())
+            if (auto* p = dynamic_cast<CareViewPopup*>(n)) return p;
+        return nullptr;
+    }
+
+    void downAt(eng::Vec2 p, int id = 0) { down(content(p.x, p.y), id); }
+    void moveTo(eng::Vec2 p, int id = 0) { move(content(p.x, p.y), id); }
+    void upAt(eng::Vec2 p, int id = 0) { up(content(p.x, p.y), id); }
+
+    int countOf(const std::vector<std::string>& lines, const std::string& text) const {
+        return count(lines, text);
+    }
+    // How often an effect was started.
+    int played(const std::string& file) const {
+        const std::string head = "\"" + file + "\"";
+        int n = 0;
+        for (const std::string& line : sounds())
+            n += line.rfind(head, 0) == 0;
+        return n;
+    }
+
+    // The only tool the plate offers (opacity 255), or -1.
+    static int offeredTool() {
+        int offered = -1;
+        for (int i = 0; i < CareView::kToolCount; ++i)
+            if (room()->tool(i)->opacity() == 255) {
+                if (offered >= 0) return -2;  // more than one
+                offered = i;
+            }
+        return offered;
+    }
+    // Waits until the plate stands still with `tool` on it and the room takes touches.
+    void WaitForTool(int tool, double limit = 8.0) {
+        ASSERT_TRUE(advanceUntil(
+            [tool] {
+                CareView* r = room();
+                eng::Sprite* t = r ? r->tool(tool) : nullptr;
+                return t && !r->isGuarded() && !r->plateSprite()->hasRunningAction() &&
+                       t->opacity() == 255 && t->isVisible() && t->tag() != CareView::kInUseTag;
+            },
+            limit))
+            << "tool " << tool;
+    }
+    // Skips the stages before: the plate offers `finished`, whose job is then done.
+    static void SkipTo(int finished) {
+        for (int i = 0; i < CareView::kToolCount; ++i)
+            room()->tool(i)->setOpacity(i == finished ? 255 : 0);
+        room()->ToolsEntry(finished);
+    }
+    // Waits (a frame) for the ear bud's drop to open the popup.
+    bool PopupOpened() {
+        return advanceUntil([] { return popup() != nullptr; }, 0.1);
+    }
+    // Puts the finger down on the plate where the tools lie, and checks what it picked.
+    void PickTool(int tool) {
+        WaitForTool(tool);
+        pickPoint = room()->trayPoint(tool);
+        downAt(pickPoint);
+        ASSERT_TRUE(room()->dragging()) << "tool " << tool;
+        ASSERT_EQ(room()->dragCopy()->tag(), tool);
+    }
+
+    // Stage 1: the ice bag dropped on the bump.
+    void IceTheBump() {
+        PickTool(CareView::kIceBag);
+        const eng::Vec2 bump = room()->bump()->position();
+        for (int i = 1; i <= 10; ++i)
+            moveTo(pickPoint + (bump - pickPoint) * (i / 10.f));
+        upAt(bump);
+    }
+    // One piece out with the tweezers: a drag from the plate straight to the piece.
+    void PullPiece(int i) {
+        PickTool(CareView::kTweezers);
+        const eng::Vec2 finger = PieceTip(room()->piece(i)) + kTweezersReach;
+        moveTo(finger);
+        upAt(finger);
+    }
+    // The tube's nozzle onto scratch-list item i, within the drag in progress.
+    void TreatScratch(int i) { moveTo(room()->scratch(i)->position() + kTubeReach); }
+    // Moves, one per frame, alternating between two points, while `dragging` holds, at most
+    // `limit` events; returns the number of events.
+    int RubWhile(eng::Vec2 a, eng::Vec2 b, int limit, bool (*dragging)()) {
+        int events = 0;
+        while (dragging() && events < limit) {
+            moveTo(events % 2 ? b : a);
+            ++events;
+            frames(1);
+        }
+        return events;
+    }
+    static bool roomDragging() { return room() && room()->dragging(); }
+    static bool popupDragging() { return popup() && popup()->dragging(); }
+
+    // Waits for the ear popup to open and let go of its lock, then picks the bud.
+    void PickEarBud() {
+        ASSERT_TRUE(advanceUntil(
+            [] {
+                CareViewPopup* p = popup();
+                return p && p->scale() == 1.f && !p->isGuarded() &&
+                       !p->earBud()->hasRunningAction();
+            },
+            3.0));
+        downAt(CareViewPopup::kEarBudPlace);
+        ASSERT_TRUE(popup()->dragging());
+    }
+    // Rubs spot i with the bud's tip until it is clean; returns the events it took.
+    int RubSpot(int i) {
+        const eng::Vec2 finger = popup()->spot(i)->position() - kBudReach;
+        int events = 0;
+        while (popup()->spot(i)->opacity() > 0 && events < 100) {
+            moveTo(finger + eng::Vec2{events % 2 ? 3.f : -3.f, 0});
+            ++events;
+            frames(1);
+        }
+        return events;
+    }
+
+    eng::Vec2 pickPoint;
+};
+
+}  // namespace caretest
