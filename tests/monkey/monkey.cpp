@@ -22,6 +22,7 @@
 #include "desktop/host_link.h"
 #include "engine/audio.h"
 #include "engine/director.h"
+#include "engine/dispatcher.h"
 #include "engine/jni.h"
 #include "engine/log.h"
 #include "engine/menu.h"
@@ -35,6 +36,7 @@
 #include "runners/session.h"
 
 #if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -67,8 +69,16 @@ void writeContext() {
     (void)ignored;
 }
 
-void onAbort(int sig) {
+bool g_contextWritten = false;
+
+void writeContextOnce() {
+    if (g_contextWritten) return;
+    g_contextWritten = true;
     writeContext();
+}
+
+void onAbort(int sig) {
+    writeContextOnce();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }
@@ -760,6 +770,9 @@ class Run {
         eng::Scene* scene = eng::director().runningScene();
         if (!scene) return {};
         std::string out;
+        eng::Director& d = eng::director();
+        if (d.isPaused()) out += " the game is paused;";
+        if (!d.dispatcher().isEnabled()) out += " touch and key dispatch is off as a whole;";
         for (GuardFrameLayer* layer : nodesOf<GuardFrameLayer>(scene)) {
             if (layer->isGuarded()) out += " the guard node of " + layer->className() + " is busy;";
         }
@@ -818,11 +831,39 @@ class Run {
         return nullptr;
     }
 
+    // A popup drawn over the settings panel (the playroom's games) is left first, as a child
+    // would: the back key, then a tap on each of its pictures in turn until it has gone.
+    bool escapePopup() {
+        eng::Scene* scene = eng::director().runningScene();
+        const std::vector<FramedLayer*> layers = nodesOf<FramedLayer>(scene);
+        if (layers.size() < 2) return false;
+        const eng::Weak<eng::Node> top(layers.back());
+        const std::string name = layers.back()->className();
+        auto gone = [&] { return !top.get() || eng::director().runningScene() != scene; };
+        setContext("the back key, to leave " + name);
+        session_.backKey();
+        ++result_.events;
+        settle(1.0);
+        std::vector<eng::Vec2> pictures;
+        if (!gone()) {
+            forEachNode(top.get(), [&](eng::Node* n) {
+                const eng::Size size = n->contentSize();
+                if (n != top.get() && size.width > 0 && size.height > 0 && shownOnScreen(n))
+                    pictures.push_back(worldCentre(n));
+            });
+        }
+        for (size_t i = 0; i < pictures.size() && !gone(); ++i) {
+            tapWorld(pictures[i], "a picture of " + name + ", to leave it");
+            settle(1.0);
+        }
+        return gone();
+    }
+
     // Back to the level screen the way a child would: the exit popup's yes button, reached
     // through the settings panel; from the menu its play button; screens that move on by
     // themselves are waited for.
     bool leave() {
-        for (int attempt = 0; attempt < 12; ++attempt) {
+        for (int attempt = 0; attempt < 20; ++attempt) {
             eng::Scene* scene = eng::director().runningScene();
             const std::string name = sceneClass(scene);
             if (!settled()) {
@@ -838,17 +879,21 @@ class Run {
             } else if (auto popups = nodesOf<ExitPopup>(scene); !popups.empty()) {
                 tapWorld(worldCentre(popups.back()->yesButton()), "the exit popup's yes button");
                 settle(1.0);
-            } else if (!openExitPopup()) {
+            } else if (!openExitPopup() && !escapePopup()) {
                 // A next button tapped just before may be on its way to the loading screen.
                 settle(1.0);
             }
         }
-        const std::string name = sceneClass(eng::director().runningScene());
-        fail(nodesOf<SettingPanel>(eng::director().runningScene()).empty()
-                 ? "the level screen is not reached from " + name
-                 : "the settings panel's menu button and the exit popup's yes button do not lead "
-                   "from " +
-                       name + " to the level screen");
+        eng::Scene* scene = eng::director().runningScene();
+        std::string layers;
+        for (FramedLayer* layer : nodesOf<FramedLayer>(scene))
+            layers += (layers.empty() ? "" : ", ") + layer->className();
+        fail((nodesOf<SettingPanel>(scene).empty()
+                  ? "the level screen is not reached from " + sceneClass(scene)
+                  : "the settings panel's menu button and the exit popup's yes button do not lead "
+                    "from " +
+                        sceneClass(scene) + " to the level screen") +
+             " (framed layers: " + layers + ")");
         return false;
     }
 
@@ -922,7 +967,14 @@ bool startProcess(std::string& error) {
     eng::Trace::get().setEchoLogToStderr(false);
     std::signal(SIGABRT, onAbort);
 #if defined(__SANITIZE_ADDRESS__)
-    __sanitizer_set_death_callback(writeContext);
+    __sanitizer_set_death_callback(writeContextOnce);
+    // The undefined-behaviour runtime keeps a death callback of its own.
+    if (void* ubsan = dlopen("libubsan.so.1", RTLD_NOW | RTLD_NOLOAD)) {
+        using SetCallback = void (*)(void (*)());
+        if (auto set =
+                reinterpret_cast<SetCallback>(dlsym(ubsan, "__sanitizer_set_death_callback")))
+            set(writeContextOnce);
+    }
 #endif
     return true;
 }
