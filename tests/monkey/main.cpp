@@ -14,10 +14,11 @@ namespace {
 
 const char* kUsage =
     "usage: brimwell-monkey [--scenes FILE] [--only NAME[,NAME...]] [--seeds N[,N...]]\n"
-    "         [--minutes M] [--long] [--gestures N] [--print-gestures] [--trace FILE]\n"
-    "         [--repeat-check]\n"
+    "         [--minutes M] [--long] [--screen WxH] [--gestures N] [--print-gestures]\n"
+    "         [--trace FILE] [--repeat-check]\n"
     "  --minutes M       simulated minutes of input per start scene and seed (default 1)\n"
     "  --long            an hour per start scene (--minutes 60)\n"
+    "  --screen WxH      frame size in pixels (default 1080x2340)\n"
     "  --gestures N      stop each run's input after N gestures (to narrow a failure down)\n"
     "  --trace FILE      each run's trace to FILE-<start scene>-<seed>\n"
     "  --repeat-check    runs the first start scene's first seed twice; the traces must agree\n";
@@ -41,6 +42,12 @@ bool parseSeeds(const std::string& text, std::vector<uint32_t>& seeds) {
     return !seeds.empty();
 }
 
+std::string minutesText(double minutes) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", minutes);
+    return buf;
+}
+
 struct Totals {
     int runs = 0;
     int entries = 0;
@@ -58,7 +65,7 @@ int main(int argc, char** argv) {
     monkey::Options options;
     double minutes = 1;
     bool repeatCheck = false;
-    std::string traceBase;
+    std::string traceBase, screen;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -74,6 +81,13 @@ int main(int argc, char** argv) {
             }
         } else if (flag == "--minutes" && hasValue) {
             minutes = std::atof(argv[++i]);
+        } else if (flag == "--screen" && hasValue) {
+            if (std::sscanf(argv[++i], "%fx%f", &options.screenWidth, &options.screenHeight) != 2 ||
+                options.screenWidth < 1 || options.screenHeight < 1) {
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            screen = argv[i];
         } else if (flag == "--long") {
             minutes = 60;
         } else if (flag == "--gestures" && hasValue) {
@@ -95,7 +109,8 @@ int main(int argc, char** argv) {
     }
     options.seconds = minutes * 60;
     options.reproduce = std::string(argv[0]) + " --scenes " + scenesFile +
-                        (minutes == 1 ? std::string() : " --minutes " + std::to_string(minutes));
+                        (minutes == 1 ? std::string() : " --minutes " + minutesText(minutes)) +
+                        (screen.empty() ? std::string() : " --screen " + screen);
 
     std::string error;
     std::vector<monkey::StartScene> starts = monkey::loadStartScenes(scenesFile, error);
@@ -166,15 +181,15 @@ int main(int argc, char** argv) {
     std::printf(
         "\nmonkey figure: %zu seed(s) per start scene, %.1f simulated minutes of input each\n",
         seeds.size(), minutes);
-    std::printf("  %-26s %5s %8s %9s %10s %9s %10s %9s\n", "start scene", "runs", "entries",
+    std::printf("  %-34s %5s %8s %9s %10s %9s %10s %9s\n", "start scene", "runs", "entries",
                 "gestures", "events", "sim min", "in target", "failures");
     for (const monkey::StartScene& start : chosen) {
         const Totals& t = byStart[start.name];
-        std::printf("  %-26s %5d %8d %9" PRIu64 " %10" PRIu64 " %9.1f %10.1f %9zu\n",
+        std::printf("  %-34s %5d %8d %9" PRIu64 " %10" PRIu64 " %9.1f %10.1f %9zu\n",
                     start.name.c_str(), t.runs, t.entries, t.gestures, t.events, t.seconds / 60,
                     t.targetSeconds / 60, t.failures);
     }
-    std::printf("  %-26s %5d %8d %9" PRIu64 " %10" PRIu64 " %9.1f %10.1f %9zu\n", "total", all.runs,
+    std::printf("  %-34s %5d %8d %9" PRIu64 " %10" PRIu64 " %9.1f %10.1f %9zu\n", "total", all.runs,
                 all.entries, all.gestures, all.events, all.seconds / 60, all.targetSeconds / 60,
                 all.failures);
     std::printf("  simulated minutes by running scene:");

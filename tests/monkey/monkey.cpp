@@ -464,6 +464,7 @@ class Run {
         runner::SessionOptions o;
         o.seed = seed_;
         o.seeded = true;
+        o.screen = {options_.screenWidth, options_.screenHeight};
         o.writable = g_writable;
         // The stand-in's own defaults, set again over what the last run left.
         o.host = {{"online", "1"}, {"consent", "YES"}, {"ad-pause", "2"}, {"ad-after", "3"}};
@@ -704,7 +705,7 @@ class Run {
         } else if (start_.prefix.rfind("script ", 0) == 0) {
             ok = runPrefixScript(start_.prefix.substr(7));
         }
-        for (int i = 0; ok && i < 20 && !(targetPresent_ = hasTarget()); ++i)
+        for (int i = 0; ok && i < 30 && !(targetPresent_ = hasTarget()); ++i)
             settle(0.5);
         if (!ok) return false;
         if (!targetPresent_) {

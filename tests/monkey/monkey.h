@@ -35,7 +35,8 @@ struct StartScene {
 std::vector<StartScene> loadStartScenes(const std::string& file, std::string& error);
 
 struct Options {
-    double seconds = 60;    // simulated seconds of monkey input per run
+    float screenWidth = 1080, screenHeight = 2340;  // frame size in pixels
+    double seconds = 60;                            // simulated seconds of monkey input per run
     long maxGestures = -1;  // stop the input after this many gestures (< 0: no limit)
     bool printGestures = false;
     std::string traceFile;  // where the run's trace goes as well (empty: nowhere)
