@@ -333,4 +333,40 @@ TEST_F(DentalStageTest, TwoQuickPlacementsBothShowOnTheBar) {
     EXPECT_FLOAT_EQ(d->bar()->percentage(), 25);
 }
 
+// The items with an arrow over them (by index), as the picked tool shows them.
+std::vector<int> Arrowed(const Dental* d, int first, int count) {
+    std::vector<int> out;
+    for (int i = 0; i < count; ++i)
+        if (!(d->arrowHint(first + i)->arrow()->position() == HintAnimation::kArrowParking))
+            out.push_back(i);
+    return out;
+}
+
+TEST_F(DentalStageTest, TheDirtBrushPointsOnlyAtTheSpotsLeft) {
+    PlayUpTo(Dental::kDirtBrush);
+    WaitForTool(Dental::kDirtBrush);
+    Dental* d = scene();
+    downAt(kPickAt[Dental::kDirtBrush]);
+    frames(1);
+    EXPECT_EQ(Arrowed(d, Dental::kBrushDirtArrows, Dental::kBrushDirtCount),
+              (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    // Each arrow bounces 15 down from 30 above its spot.
+    const eng::Vec2 arrow = d->arrowHint(Dental::kBrushDirtArrows + 2)->arrow()->position();
+    const eng::Vec2 spot = d->brushDirt(2)->position();
+    EXPECT_FLOAT_EQ(arrow.x, spot.x);
+    EXPECT_NEAR(arrow.y, spot.y + 30 - 7.5f, 7.5f);
+    // The left spots (and the middle one) rubbed clean, then let go.
+    const eng::Vec2 left = dentaltest::kDirtFingers[0];
+    moveTo(left);
+    RubUntil(
+        left, [] { return false; }, 250);
+    upAt(left);
+    WaitForTool(Dental::kDirtBrush);
+    downAt(kPickAt[Dental::kDirtBrush]);
+    frames(1);
+    EXPECT_EQ(Arrowed(d, Dental::kBrushDirtArrows, Dental::kBrushDirtCount),
+              (std::vector<int>{0, 2, 4, 8}));
+    upAt(kPickAt[Dental::kDirtBrush]);
+}
+
 }  // namespace
