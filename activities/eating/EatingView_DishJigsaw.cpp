@@ -122,7 +122,7 @@ void EatingView_DishJigsaw::Close() {
                                 if (!table) return;
                                 eng::Sprite* plate = table->plate();
                                 plate->setVisible(true);
-                                table->ShowThinkingItem(2, 1.0f);
+                                table->ShowThinkingItem(EatingView::kFruit, 1.0f);
                                 AddParticle(table, plate->position(), false, true, 100, true);
                             }),
                             eng::removeSelf()));
