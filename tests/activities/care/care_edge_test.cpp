@@ -180,6 +180,28 @@ INSTANTIATE_TEST_SUITE_P(
                       PointTarget{
                           CareView::kEarBud, CareView::kXRay, CareView::kFracture, {260, 320}}));
 
+// The popup tells only a care room that it is done; under any other parent it just goes.
+TEST_F(CareTest, APopupOutsideTheRoomClosesWithoutReportingBack) {
+    eng::Layer* holder = eng::Layer::create();
+    room()->addChild(holder, 1000);
+    CareViewPopup* ear = eng::create<CareViewPopup>();
+    ASSERT_NE(ear, nullptr);
+    holder->addChild(ear);
+    advance(1.3);
+    downAt(CareViewPopup::kEarBudPlace);
+    ASSERT_TRUE(ear->dragging());
+    for (int i = 0; i < CareViewPopup::kSpotCount; ++i) {
+        const eng::Vec2 finger = ear->spot(i)->position() - caretest::kBudReach;
+        for (int k = 0; k < 50; ++k)
+            moveTo(finger + eng::Vec2{k % 2 ? 2.f : -2.f, 0});
+    }
+    EXPECT_EQ(ear->cleanedSpots(), CareViewPopup::kSpotCount);
+    ASSERT_TRUE(advanceUntil([holder] { return holder->children().empty(); }, 2.5));
+    EXPECT_EQ(offeredTool(), CareView::kIceBag);
+    EXPECT_FALSE(room()->plateSprite()->hasRunningAction());
+    EXPECT_FALSE(room()->isGuarded());
+}
+
 TEST_F(CareTest, TheBackKeyLeavesTheRoomAsItIs) {
     advance(1.3);
     back();
