@@ -708,7 +708,10 @@ class Run {
         for (int i = 0; ok && i < 30 && !(targetPresent_ = hasTarget()); ++i)
             settle(0.5);
         if (!ok) return false;
-        if (!targetPresent_) {
+        // Later entries meet the random sources further on (a toy mid-hop, another wish), so
+        // a prefix may miss there; the monkey then goes on where it is. The first entry of a
+        // seed is always the same, and must reach its target.
+        if (!targetPresent_ && result_.entries == 1) {
             fail("the start did not reach " + start_.target);
             return false;
         }
