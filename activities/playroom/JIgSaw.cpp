@@ -41,15 +41,16 @@ bool JIgSaw::init() {
     if (!ListenerFrameLayer::init()) return false;
     inHand = kNoPiece;
     shownCount = kFirstShown;
-    picture_ = babyPlayingItem;
+    pictureNumber = babyPlayingItem;
 
     playroom::AddShade(this);
-    picture = createSprite(this, playroom::FileName("BP_JigSaw%d_Back.png", picture_), kPictureAt);
+    picture =
+        createSprite(this, playroom::FileName("BP_JigSaw%d_Back.png", pictureNumber), kPictureAt);
     topPanel = createSprite(this, "BP_Jigsaw_penal-top.png", kTopPanelAt);
     closeButton = createSprite(this, "Close.png", kCloseAt);
     if (!picture || !topPanel || !closeButton) return false;
-    title =
-        eng::Label::createWithTTF(playroom::FileName("%d/3", picture_), "arial.ttf", kTitleSize);
+    title = eng::Label::createWithTTF(playroom::FileName("%d/3", pictureNumber), "arial.ttf",
+                                      kTitleSize);
     if (title) {
         title->setPosition(kTitleAt);
         addChild(title, 0);
@@ -58,12 +59,13 @@ bool JIgSaw::init() {
     shuffleOrder();
     for (int i = 0; i < kPieces; ++i) {
         const int n = i + 1;
-        eng::Sprite* thumb = createSprite(
-            this, playroom::FileName("BP_JIgSaw%d_Thumb%d.png", picture_, n), kTray[0], kThumbZ);
+        eng::Sprite* thumb =
+            createSprite(this, playroom::FileName("BP_JIgSaw%d_Thumb%d.png", pictureNumber, n),
+                         kTray[0], kThumbZ);
         thumb->setScale(0);
         thumbs[static_cast<size_t>(i)] = thumb;
         pieces[static_cast<size_t>(i)] =
-            createSprite(this, playroom::FileName("BP_JigSaw%d_Use%d.png", picture_, n),
+            createSprite(this, playroom::FileName("BP_JigSaw%d_Use%d.png", pictureNumber, n),
                          kPieceParking, kCarriedZ);
     }
     for (int slot = 0; slot < kTraySlots; ++slot)
@@ -134,7 +136,7 @@ void JIgSaw::place(int i) {
 }
 
 void JIgSaw::done() {
-    picture->setTexture(playroom::FileName("BP_JigSaw%d_Front.png", picture_));
+    picture->setTexture(playroom::FileName("BP_JigSaw%d_Front.png", pictureNumber));
     for (eng::Sprite* p : pieces)
         p->runAction(eng::fadeOut(kFadeOut));
     HoldTouchOFF(kDoneLock);

@@ -73,7 +73,7 @@ class JIgSaw : public ListenerFrameLayer {
     void putBack();
     void closeSelf();
 
-    int picture_ = 1;
+    int pictureNumber = 1;
     std::array<int, kPieces> order{};
     int shownCount = kFirstShown;
     int inHand = kNoPiece;

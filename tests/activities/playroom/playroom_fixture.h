@@ -9,6 +9,7 @@
 #include "app/Globals.h"
 #include "app/RedirectView.h"
 #include "engine/random.h"
+#include "engine/sprite.h"
 #include "tests/app/shell_fixture.h"
 
 namespace playroomtest {
