@@ -21,7 +21,7 @@ constexpr std::array<FrameTraits, 32> kFrames = {{
     {"EatingView",             G, "EatingView",     1.0f, true,  false, false, false, false},
     {"EatingView_DishJigsaw",  G, nullptr,          0.0f, true,  true,  true,  false, false},
     {"EatingView_PizzaView",   G, nullptr,          0.0f, true,  true,  true,  false, false},
-    {"Scooter",                G, "Scooter",        1.0f, true,  false, false, false, false},
+    {"Scooter",                G, "Scooter",        1.0f, true,  false, false, true,  false},
     {"ShoppingView",           G, "ShoppingView",   1.0f, true,  false, true,  true,  false},
     {"ToyRepair",              G, "ToyRepair",      1.0f, true,  false, false, false, false},
     {"ToyRepairPart1",         G, nullptr,          0.0f, true,  true,  true,  false, false},

@@ -1,0 +1,27 @@
+#include "activities/scooter/GaragePopup.h"
+
+#include "activities/scooter/GarageTools.h"
+#include "activities/scooter/Scooter.h"
+#include "engine/sprite.h"
+#include "kit/Helpers.h"
+
+namespace {
+constexpr eng::Vec2 kPanelAt{395.98f, 587.16f};
+}
+
+bool GaragePopup::initPopup(const char* panelImage) {
+    if (!ListenerFrameLayer::init()) return false;
+    garage::AddBackdrop(this);
+    panel = createSprite(this, panelImage, kPanelAt);
+    scheduleOnce(
+        "registerTouch", [this](float) { registerTouch(); }, kListenAfter);
+    return panel != nullptr;
+}
+
+Scooter* GaragePopup::hub() const {
+    return garage::GarageOf(this);
+}
+
+bool GaragePopup::panelBusy() const {
+    return panel->hasRunningAction();
+}

@@ -1,0 +1,68 @@
+#include "activities/scooter/GarageTools.h"
+
+#include "activities/scooter/Scooter.h"
+#include "engine/action.h"
+#include "engine/director.h"
+#include "engine/node.h"
+#include "engine/sprite.h"
+#include "kit/HintAnimation.h"
+
+namespace garage {
+
+namespace {
+constexpr eng::Size kBackdropSize{2600, 975.36f};
+constexpr uint8_t kBackdropOpacity = 150;
+constexpr float kBackdropScale = 3.0f;
+constexpr double kReturnTime = 0.2;
+constexpr float kHintAfterRelease = 0.5f;
+constexpr int kReturningCopyZ = 10;
+}  // namespace
+
+bool IconTakesTouch(const eng::Sprite* icon, eng::Vec2 point) {
+    return icon->boundingBox().contains(point) && icon->scaleX() > 0 && icon->tag() != kUsedTag &&
+           icon->opacity() == 255;
+}
+
+void ReturnToPanel(eng::Node* layer, eng::Sprite* icon, eng::Sprite* copy, eng::Vec2 home,
+                   std::function<void()> showHint) {
+    icon->stopAllActions();
+    copy->stopAllActions();
+    copy->setLocalZOrder(kReturningCopyZ);
+    copy->runAction(eng::sequence(eng::moveTo(kReturnTime, home), eng::place(kCopyParking)));
+    icon->runAction(eng::sequence(eng::delay(kReturnTime), eng::fadeIn(0)));
+    layer->scheduleOnce(
+        "ShowHint", [show = std::move(showHint)](float) { show(); }, kHintAfterRelease);
+}
+
+void CreateHints(eng::Node* layer, HintAnimation*& tapHint, ArrowHints& arrowHints) {
+    tapHint = HintAnimation::create();
+    if (tapHint) layer->addChild(tapHint, kHintZ);
+    for (HintAnimation*& arrow : arrowHints) {
+        arrow = HintAnimation::create();
+        if (arrow) layer->addChild(arrow, kHintZ);
+    }
+}
+
+void HideAllArrowHint(HintAnimation* tapHint, const ArrowHints& arrowHints) {
+    if (tapHint) tapHint->HideHint();
+    for (HintAnimation* arrow : arrowHints)
+        if (arrow) arrow->HideArrowHint();
+}
+
+void AddBackdrop(eng::Node* popup) {
+    eng::ColorLayer* backdrop = eng::ColorLayer::create({0, 0, 0, kBackdropOpacity}, kBackdropSize);
+    if (!backdrop) return;
+    backdrop->setScale(kBackdropScale);
+    popup->addChild(backdrop, 0);
+}
+
+eng::Vec2 WindowCentre() {
+    const eng::Size win = eng::director().winSize();
+    return {win.width / 2, win.height / 2};
+}
+
+Scooter* GarageOf(const eng::Node* popup) {
+    return dynamic_cast<Scooter*>(popup->parent());
+}
+
+}  // namespace garage

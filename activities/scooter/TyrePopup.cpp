@@ -1,0 +1,253 @@
+#include "activities/scooter/TyrePopup.h"
+
+#include <string>
+
+#include "activities/scooter/Scooter.h"
+#include "engine/action.h"
+#include "engine/audio.h"
+#include "engine/progress_bar.h"
+#include "engine/sprite.h"
+#include "kit/Effects.h"
+#include "kit/Helpers.h"
+#include "kit/HintAnimation.h"
+
+namespace {
+
+// Needle k and hole k share a point.
+constexpr eng::Vec2 kNeedleAt[TyrePopup::kNeedleCount] = {
+    {358.84f, 759.67f}, {418.74f, 679.70f}, {366.03f, 578.02f}, {419.94f, 493.47f}};
+constexpr float kHoleScale = 1.5f;
+constexpr float kPatchedHoleScale = 3.0f;
+
+constexpr eng::Vec2 kShadowAt{372.07f, 356.85f};
+constexpr eng::Vec2 kWheelAt{372.07f, 656.85f};
+constexpr eng::Vec2 kBarParked{403, 2000};
+constexpr eng::Vec2 kBarAt{403, 1000};
+constexpr int kBarZ = 11;
+constexpr float kBarStep = 25;
+constexpr float kBarFull = 100;
+
+constexpr float kIconParkedX = 2000;
+constexpr int kIconZ = 10;
+constexpr int kPincerZ = 5;
+constexpr eng::Vec2 kPincerHeld{-100, 100};
+constexpr eng::Vec2 kPincerOnNeedle{-10, 10};
+constexpr float kPincerAway = 500;
+
+constexpr eng::Vec2 kFirstPatchAt{150.02f, 185};
+constexpr float kPatchSpacing = 120;
+constexpr int kPatchCopyZ = 100;
+constexpr eng::Vec2 kPatchHeld{-50, 50};
+
+// Arrows stand this far above a needle or a hole.
+constexpr eng::Vec2 kArrowAbove{0, 50};
+constexpr float kPullLock = 3;
+constexpr double kHandBackAfter = 3;
+
+}  // namespace
+
+eng::Scene* TyrePopup::createScene() {
+    return createSceneFor<TyrePopup>();
+}
+
+bool TyrePopup::init() {
+    if (!initPopup("ST_popup.png")) return false;
+    createLayout();
+
+    ToolEntry(panelTools[0], toolHome, 0);
+    tapHint->ShowTapHintHand(toolHome, 0, 1);
+    panel->runAction(
+        eng::sequence(eng::delay(0.7), eng::call([this] { ToolEntry(progressBack, kBarAt, 0); })));
+    return true;
+}
+
+void TyrePopup::createLayout() {
+    createSprite(this, "ST_shedow.png", kShadowAt);
+    createSprite(this, "ST-wheel.png", kWheelAt);
+
+    progressBack = createSprite(this, "BV_ProgressBack.png", kBarParked, kBarZ);
+    progressBar = eng::ProgressBar::create(eng::Sprite::create("BV_ProgressFront.png"));
+    const eng::Size frame = progressBack->contentSize();
+    progressBar->setPosition(frame.width / 2, frame.height / 2);
+    progressBar->setMidpoint({0, 1});
+    progressBar->setBarChangeRate({1, 0});
+    progressBar->setPercentage(0);
+    progressBack->addChild(progressBar);
+
+    for (size_t k = 0; k < needles.size(); ++k) {
+        holes[k] = createSprite(this, "ST_blck-dot.png", kNeedleAt[k]);
+        holes[k]->setScale(kHoleScale);
+        needles[k] = createSprite(this, "ST_niddle.png", kNeedleAt[k]);
+    }
+    garage::CreateHints(this, tapHint, arrowHints);
+
+    panelTools[0] = createSprite(this, "ST_PanelTool1.png",
+                                 {kPincerHome.x + kIconParkedX, kPincerHome.y}, kIconZ);
+    workTools[0] = createSprite(this, "ST_UseTool1.png", garage::kCopyParking, kPincerZ);
+    workTools[0]->setAnchorPoint({0, 1});
+
+    for (size_t k = 0; k < patches.size(); ++k) {
+        patches[k] =
+            createSprite(this, "ST_PanelThumb" + std::to_string(k + 1) + ".png", garage::kFarAway);
+        patches[k]->setScale(0);
+        patches[k]->setPosition(kFirstPatchAt.x + kPatchSpacing * static_cast<float>(k),
+                                kFirstPatchAt.y);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hints
+
+void TyrePopup::ShowHint() {
+    const eng::Sprite* icon = panelTools[0];
+    if (icon->scaleX() > 0 && icon->opacity() == 255) tapHint->ShowTapHintHand(toolHome, 0, 0);
+}
+
+void TyrePopup::ShowArrowHint() {
+    for (size_t k = 0; k < needles.size(); ++k)
+        if (needles[k]->opacity() == 255)
+            arrowHints[k + 1]->ShowArrowHint(needles[k]->position() + kArrowAbove, 0, 0, 0);
+}
+
+void TyrePopup::HideAllArrowHint() {
+    garage::HideAllArrowHint(tapHint, arrowHints);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Touches
+
+bool TyrePopup::onTouchBegan(const eng::Touch&) {
+    if (panelBusy()) return true;
+
+    if (garage::IconTakesTouch(panelTools[0], touchPoint)) {
+        TapButtonSound();
+        selectedTool = 0;
+        tapHint->stopAllActions();
+        tapHint->HideHint();
+        ShowArrowHint();
+    }
+
+    for (eng::Sprite* patch : patches) {
+        // Only a patch that has popped up all the way.
+        if (!patch->boundingBox().contains(touchPoint) || patch->scale() != 1.0f) continue;
+        TapButtonSound();
+        tapHint->HideHint();
+        for (size_t k = 0; k < holes.size(); ++k)
+            if (holes[k]->tag() != kPatchedTag)
+                arrowHints[k + 1]->ShowArrowHint(holes[k]->position() + kArrowAbove, 0, 0, 0);
+        // A second finger takes a new patch; the first one's copy must not stay behind.
+        if (eng::Sprite* old = patchCopy.get()) old->removeFromParent();
+        patchCopy = createSprite(this, patch->texture(), touchPoint, kPatchCopyZ);
+        isPatching = true;
+        break;
+    }
+    return true;
+}
+
+void TyrePopup::onTouchMoved(const eng::Touch&) {
+    if (isPatching) MovePatch();
+    if (selectedTool == 0) MovePincer();
+}
+
+void TyrePopup::MovePatch() {
+    eng::Sprite* copy = patchCopy.get();
+    if (!copy) return;
+    copy->setPosition(touchPoint + kPatchHeld);
+    // The copy leaves at the first hole it covers, but every hole it covered in this move
+    // takes the patch.
+    const eng::Rect box = copy->boundingBox();
+    const eng::TexturePtr picture = copy->texture();
+    for (eng::Sprite* hole : holes) {
+        if (!box.contains(hole->position()) || hole->tag() == kPatchedTag) continue;
+        HideAllArrowHint();
+        hole->setTexture(picture);
+        hole->setScale(kPatchedHoleScale);
+        hole->setTag(kPatchedTag);
+        if (eng::Sprite* stuck = patchCopy.get()) stuck->removeFromParent();
+        patchCopy.reset();
+        isPatching = false;
+        AddParticle(this, hole->position(), false, true, 10, true);
+        AppriciationSound(this);
+
+        bool allPatched = true;
+        for (const eng::Sprite* h : holes)
+            allPatched = allPatched && h->tag() == kPatchedTag;
+        if (allPatched) {
+            AddParticle(this, garage::WindowCentre(), false, true, 10, false);
+            panel->runAction(
+                eng::sequence(eng::delay(kHandBackAfter), eng::call([this] { HandBack(); })));
+        }
+    }
+}
+
+void TyrePopup::MovePincer() {
+    eng::Sprite* pincer = workTools[0];
+    panelTools[0]->setOpacity(0);
+    pincer->setPosition(touchPoint + kPincerHeld);
+    pincer->setLocalZOrder(kPincerZ);
+    const eng::Rect box = pincer->boundingBox();
+    for (size_t k = 0; k < needles.size(); ++k) {
+        if (needles[k]->opacity() == 255 && box.contains(needles[k]->position())) {
+            Pull(k);
+            return;
+        }
+    }
+}
+
+void TyrePopup::Pull(size_t k) {
+    // Started before the pincer's turn of the same length, so the bar has its new value when
+    // the turn ends.
+    progressBar->runAction(eng::progressTo(1, progressBar->percentage() + kBarStep));
+    HideAllArrowHint();
+    HoldTouchOFF(kPullLock);
+
+    eng::Sprite* pincer = workTools[0];
+    eng::Sprite* needle = needles[k];
+    pincer->stopAllActions();
+    pincer->setPosition(needle->position() + kPincerOnNeedle);
+    needle->setOpacity(kPulled);
+    holes[k]->setOpacity(255);
+    effectId = PlaySound("plucker hair pick.mp3");
+
+    pincer->runAction(
+        eng::sequence(eng::rotateBy(1, 360), eng::call([this, needle] {
+                          toolTouchEnd();
+                          needle->runAction(eng::spawn(eng::fadeOut(1), eng::moveBy(1, {0, -100})));
+                          if (progressBar->percentage() >= kBarFull) StartPatching();
+                      })));
+}
+
+void TyrePopup::StartPatching() {
+    tapHint->ShowTapHintHand(patches[0]->position(), 0, 0);
+    eng::Sprite* icon = panelTools[0];
+    icon->stopAllActions();
+    ToolExit(icon, {kPincerHome.x + kPincerAway, kPincerHome.y}, 0);
+    progressBack->runAction(eng::moveBy(0.1, {0, 1000}));
+    for (size_t k = 0; k < patches.size(); ++k)
+        patches[k]->runAction(
+            eng::sequence(eng::delay(0.1 * static_cast<double>(k + 1)), eng::scaleTo(0.2, 1)));
+}
+
+void TyrePopup::onTouchEnded(const eng::Touch&) {
+    toolTouchEnd();
+}
+
+void TyrePopup::toolTouchEnd() {
+    if (isPatching) {
+        HideAllArrowHint();
+        tapHint->HideHint();
+        if (eng::Sprite* copy = patchCopy.get()) copy->removeFromParent();
+        patchCopy.reset();
+        isPatching = false;
+    }
+    if (selectedTool != -1) {
+        eng::Audio::get().stopEffect(effectId);
+        HideAllArrowHint();
+        garage::ReturnToPanel(this, panelTools[0], workTools[0], toolHome, [this] { ShowHint(); });
+        selectedTool = -1;
+    }
+}
+
+void TyrePopup::HandBack() {
+    if (Scooter* scooter = hub()) scooter->ShowPanelItem(Scooter::kSparePart);
+}

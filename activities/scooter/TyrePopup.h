@@ -1,0 +1,80 @@
+// The tyre close-up of the garage: four needles pulled out of the wheel with the pincer, each
+// a quarter of the bar; then five patches pop up and one is stuck on each hole. Hands back with
+// Scooter::ShowPanelItem(4) 3 s after the fourth patch.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "activities/scooter/GaragePopup.h"
+#include "activities/scooter/GarageTools.h"
+#include "engine/geometry.h"
+#include "engine/ref.h"
+
+class HintAnimation;
+
+namespace eng {
+class ProgressBar;
+class Sprite;
+}  // namespace eng
+
+class TyrePopup : public GaragePopup {
+  public:
+    static constexpr int kNeedleCount = 4;
+    static constexpr int kPatchCount = 5;
+    // Opacity of a pulled needle; a patched hole's tag.
+    static constexpr uint8_t kPulled = 254;
+    static constexpr int kPatchedTag = 2;
+    static constexpr eng::Vec2 kPincerHome{632, 630};
+
+    static eng::Scene* createScene();
+    std::string className() const override { return "TyrePopup"; }
+    bool init() override;
+
+    void ShowHint();
+    void ShowArrowHint();
+    void HideAllArrowHint();
+    void toolTouchEnd();
+
+    // --- For tests (needles, holes and patches numbered from 1) ---
+    eng::Sprite* needle(int k) const { return needles[static_cast<size_t>(k - 1)]; }
+    eng::Sprite* hole(int k) const { return holes[static_cast<size_t>(k - 1)]; }
+    eng::Sprite* patch(int k) const { return patches[static_cast<size_t>(k - 1)]; }
+    eng::Sprite* patchInHand() const { return patchCopy.get(); }
+    eng::Sprite* pincerIcon() const { return panelTools[0]; }
+    eng::Sprite* pincer() const { return workTools[0]; }
+    eng::Sprite* barFrame() const { return progressBack; }
+    eng::ProgressBar* bar() const { return progressBar; }
+    HintAnimation* arrowHint(int k) const { return arrowHints[static_cast<size_t>(k)]; }
+    HintAnimation* tapHintLayer() const { return tapHint; }
+    bool patching() const { return isPatching; }
+    int selected() const { return selectedTool; }
+
+  protected:
+    bool onTouchBegan(const eng::Touch& touch) override;
+    void onTouchMoved(const eng::Touch& touch) override;
+    void onTouchEnded(const eng::Touch& touch) override;
+
+  private:
+    void createLayout();
+    void MovePatch();
+    void MovePincer();
+    void Pull(size_t k);
+    void StartPatching();
+    void HandBack();
+
+    std::array<eng::Sprite*, kNeedleCount> needles{};
+    std::array<eng::Sprite*, kNeedleCount> holes{};
+    std::array<eng::Sprite*, kPatchCount> patches{};
+    eng::Weak<eng::Sprite> patchCopy;
+    bool isPatching = false;
+    eng::Sprite* progressBack = nullptr;
+    eng::ProgressBar* progressBar = nullptr;
+    std::array<eng::Sprite*, 1> panelTools{};
+    std::array<eng::Sprite*, 1> workTools{};
+    eng::Vec2 toolHome = kPincerHome;
+    int selectedTool = -1;
+    unsigned effectId = 0;
+    HintAnimation* tapHint = nullptr;
+    garage::ArrowHints arrowHints{};
+};

@@ -1,0 +1,264 @@
+// The scooter garage played through touches in the 768 x 1300 content area, stage by stage, so
+// the playthrough and the edge cases share the same moves.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "activities/scooter/OilPopup.h"
+#include "activities/scooter/Scooter.h"
+#include "activities/scooter/Scooter_Color.h"
+#include "activities/scooter/TyrePopup.h"
+#include "app/Globals.h"
+#include "app/RedirectView.h"
+#include "engine/menu.h"
+#include "engine/sprite.h"
+#include "kit/Effects.h"
+#include "tests/app/shell_fixture.h"
+
+namespace scootertest {
+
+class ScooterTest : public shelltest::ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        host.adPause = 0;
+        launch();
+        WhichLevel = 7;
+        RedirectView(7);
+        frames(1);
+        clearTrace();
+    }
+
+    static Scooter* scooter() { return screen<Scooter>(); }
+    // The open popup, if it is a T.
+    template <class T>
+    static T* popup() {
+        Scooter* g = scooter();
+        return g ? dynamic_cast<T*>(g->childByTag(garage::kPopupTag)) : nullptr;
+    }
+    // Opens a popup the way the garage does, whatever stage the garage is at.
+    template <class T>
+    T* openPopup(int z = 5) {
+        T* layer = eng::create<T>();
+        scooter()->addChild(layer, z);
+        layer->setScale(0);
+        layer->setTag(garage::kPopupTag);
+        PopupOpen(layer, {0, 0}, 0);
+        return layer;
+    }
+
+    void downAt(eng::Vec2 p, int id = 0) { down(content(p.x, p.y), id); }
+    void moveTo(eng::Vec2 p, int id = 0) { move(content(p.x, p.y), id); }
+    void upAt(eng::Vec2 p, int id = 0) { up(content(p.x, p.y), id); }
+    void tapAt(eng::Vec2 p) { tap(content(p.x, p.y)); }
+
+    // How often an effect was started (once or looping).
+    int played(const std::string& file) const {
+        const std::string head = "\"" + file + "\"";
+        int n = 0;
+        for (const std::string& line : sounds())
+            n += line.rfind(head, 0) == 0;
+        return n;
+    }
+    // The engine's id of the first start of an effect, as the trace gives it.
+    std::string effectIdOf(const std::string& file) const {
+        const std::string head = "\"" + file + "\" id=";
+        for (const std::string& line : sounds())
+            if (line.rfind(head, 0) == 0) return line.substr(head.size());
+        return "?";
+    }
+    // Whether the effect's first start has been stopped.
+    bool stopped(const std::string& file) const {
+        return count(traceTexts("sfx-stop"), "id=" + effectIdOf(file)) > 0;
+    }
+    int logged(const std::string& text) const { return count(logLines(), text); }
+
+    // Waits until the tool's icon rests at home and the garage takes touches.
+    void WaitForTool(int tool) {
+        ASSERT_TRUE(advanceUntil(
+            [tool] {
+                Scooter* g = scooter();
+                return g && !g->isGuarded() && !g->childByTag(garage::kPopupTag) &&
+                       g->icon(tool)->position() == g->home(tool) &&
+                       !g->icon(tool)->hasRunningAction();
+            },
+            12.0))
+            << "tool " << tool;
+    }
+    // Where a tool's icon is picked: its home, or for the shower the part inside the area.
+    static eng::Vec2 PickPoint(int tool) {
+        return tool == Scooter::kShower ? eng::Vec2{690, 136} : scooter()->home(tool);
+    }
+
+    // Moves one a frame, alternating around `at`, until done() or `limit` events; returns the
+    // number of events.
+    template <class Done>
+    int RubUntil(eng::Vec2 at, int limit, Done done) {
+        int events = 0;
+        while (!done() && events < limit) {
+            moveTo({at.x + (events % 2 ? 4.f : -4.f), at.y});
+            ++events;
+            frames(1);
+        }
+        return events;
+    }
+
+    // The finger over the body with the sponge held 100 above it.
+    static constexpr eng::Vec2 kSpongeOverBody{475, 374};
+    // The shower is held 200 right of and 100 above the finger.
+    static constexpr eng::Vec2 kShowerOverBody{300, 350};
+
+    int Soap() {
+        WaitForTool(Scooter::kSponge);
+        downAt(PickPoint(Scooter::kSponge));
+        const int events = RubUntil(
+            kSpongeOverBody, 400, [] { return scooter()->dirt()->opacity() <= Scooter::kSoaped; });
+        upAt(kSpongeOverBody);
+        return events;
+    }
+    int Rinse() {
+        WaitForTool(Scooter::kShower);
+        downAt(PickPoint(Scooter::kShower));
+        const int events = RubUntil(
+            kShowerOverBody, 400, [] { return scooter()->dirt()->opacity() <= Scooter::kRinsed; });
+        upAt(kShowerOverBody);
+        return events;
+    }
+    // The towel over each drop in turn (it is held 100 above the finger).
+    void Dry() {
+        WaitForTool(Scooter::kTowel);
+        downAt(PickPoint(Scooter::kTowel));
+        for (int i = 0; i < Scooter::kDropCount; ++i) {
+            const eng::Sprite* drop = scooter()->drop(i);
+            const eng::Vec2 at{drop->positionX(), drop->positionY() - 100};
+            RubUntil(at, 120, [drop] { return drop->opacity() == 0; });
+        }
+        upAt({400, 300});
+    }
+    // The plucker (held 100 left of and 100 above the finger, by its top-left corner) onto
+    // the damaged wheel.
+    void Pluck() {
+        WaitForTool(Scooter::kPlucker);
+        downAt(PickPoint(Scooter::kPlucker));
+        moveTo({350, 300});
+        upAt({350, 300});
+    }
+
+    // --- The tyre close-up ---
+    void WaitForTyreTouches() {
+        ASSERT_TRUE(advanceUntil(
+            [] {
+                TyrePopup* t = popup<TyrePopup>();
+                return t && t->isTouchEnabled() && !t->panelSprite()->hasRunningAction() &&
+                       t->pincerIcon()->position() == TyrePopup::kPincerHome &&
+                       t->pincerIcon()->opacity() == 255 && !t->pincerIcon()->hasRunningAction();
+            },
+            10.0));
+    }
+    // The pincer onto needle k: the needle lies in the pincer's box with the finger on it.
+    void PullNeedle(int k) {
+        WaitForTyreTouches();
+        const eng::Vec2 at = popup<TyrePopup>()->needle(k)->position();
+        downAt(TyrePopup::kPincerHome);
+        moveTo(at);
+        upAt(at);
+    }
+    void WaitForPatches() {
+        ASSERT_TRUE(advanceUntil(
+            [] {
+                TyrePopup* t = popup<TyrePopup>();
+                return t && t->isTouchEnabled() && t->patch(5)->scale() == 1.0f;
+            },
+            10.0));
+    }
+    // Patch `p` onto hole k: the copy is held 50 left of and 50 above the finger.
+    void PatchHole(int p, int k) {
+        TyrePopup* tyre = popup<TyrePopup>();
+        const eng::Vec2 hole = tyre->hole(k)->position();
+        downAt(tyre->patch(p)->position());
+        moveTo({hole.x + 50, hole.y - 50});
+        upAt({hole.x + 50, hole.y - 50});
+    }
+    // In order 1 to 4, each needle is the first one still in that lies in the pincer's box.
+    void FixTyreUpToPatches() {
+        for (int k = 1; k <= TyrePopup::kNeedleCount; ++k)
+            PullNeedle(k);
+        WaitForPatches();
+    }
+    void FixTyre() {
+        FixTyreUpToPatches();
+        for (int k = 1; k <= TyrePopup::kNeedleCount; ++k)
+            PatchHole(k, k);
+    }
+
+    void FitPart() {
+        WaitForTool(Scooter::kSparePart);
+        downAt(PickPoint(Scooter::kSparePart));
+        moveTo({586, 365});
+        upAt({586, 365});
+    }
+    void TipOilCan() {
+        WaitForTool(Scooter::kOilCan);
+        downAt(PickPoint(Scooter::kOilCan));
+        moveTo({644, 326});
+        upAt({644, 326});
+    }
+
+    // --- The oil close-up ---
+    void WaitForOilTouches() {
+        ASSERT_TRUE(advanceUntil(
+            [] {
+                OilPopup* o = popup<OilPopup>();
+                return o && o->isTouchEnabled() && !o->panelSprite()->hasRunningAction();
+            },
+            10.0));
+    }
+    // Part `part` onto its silhouette: the copy is held 100 above the finger.
+    void FitMachinePart(int part) {
+        OilPopup* oil = popup<OilPopup>();
+        const eng::Vec2 target = oil->silhouette(part)->position();
+        downAt(oil->item(part)->position());
+        moveTo({target.x, target.y - 100});
+        upAt({target.x, target.y - 100});
+    }
+    void OilMachine() {
+        WaitForOilTouches();
+        FitMachinePart(OilPopup::kFirstPart);
+        advance(0.3);
+        FitMachinePart(OilPopup::kSecondPart);
+    }
+
+    void TapPaint() {
+        WaitForTool(Scooter::kPaint);
+        tapAt(PickPoint(Scooter::kPaint));
+    }
+    void WaitForPicker() {
+        ASSERT_TRUE(advanceUntil(
+            [] {
+                Scooter_Color* c = popup<Scooter_Color>();
+                return c && c->isTouchEnabled() && c->scale() == 1.0f;
+            },
+            5.0));
+    }
+    static constexpr eng::Vec2 kClose{684, 1169};
+    static eng::Vec2 SwatchAt(int k) { return {150.f + 120.f * static_cast<float>(k - 1), 178}; }
+
+    // Every stage up to the one named, through touches.
+    void PlayUntilTyre() {
+        Soap();
+        Rinse();
+        Dry();
+        Pluck();
+        ASSERT_TRUE(advanceUntil([] { return popup<TyrePopup>() != nullptr; }, 4.0));
+    }
+    void PlayUntilOil() {
+        PlayUntilTyre();
+        FixTyre();
+        FitPart();
+        TipOilCan();
+        ASSERT_TRUE(advanceUntil([] { return popup<OilPopup>() != nullptr; }, 4.0));
+    }
+};
+
+}  // namespace scootertest
