@@ -347,6 +347,25 @@ class Generator {
         g.text =
             "touch " + pointText(a) + " cancelled by the system after " + format("%d moves", moves);
         stroke(g, 0, 0, a, b, moves, true);
+        // The system cancels a touch when the game goes to the background or an advert comes
+        // over it while the finger is down.
+        const int why = rng_.range(0, 3);
+        if (why == 0) return;
+        const int cancelAt = g.steps.back().frame;
+        const int away = rng_.range(6, 240);
+        const bool advert = why == 1;
+        g.steps.insert(
+            g.steps.end() - 1,
+            {cancelAt, advert ? Step::Kind::AdPause : Step::Kind::Background, 0, {}, {}, {}});
+        g.steps.push_back({cancelAt + away,
+                           advert ? Step::Kind::AdResume : Step::Kind::Foreground,
+                           0,
+                           {},
+                           {},
+                           {}});
+        g.text +=
+            format(advert ? ", an advert over it for %.2f s" : ", in the background for %.2f s",
+                   away * kFrame);
     }
 
     // The host's advert timing: how soon the next full-screen advert is ready, how long it pauses
@@ -465,6 +484,8 @@ class Run {
         o.seed = seed_;
         o.seeded = true;
         o.screen = {options_.screenWidth, options_.screenHeight};
+        // As in the game tests: the VM (started by the first run) reports any misuse of JNI.
+        o.checkJni = true;
         o.writable = g_writable;
         // The stand-in's own defaults, set again over what the last run left.
         o.host = {{"online", "1"}, {"consent", "YES"}, {"ad-pause", "2"}, {"ad-after", "3"}};
