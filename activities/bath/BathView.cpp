@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "activities/bath/BathTools.h"
 #include "activities/bath/BathViewPopup.h"
 #include "activities/bath/BathViewZoom.h"
 #include "engine/action.h"
@@ -15,6 +14,7 @@
 #include "kit/Helpers.h"
 #include "kit/HintAnimation.h"
 #include "kit/SettingPanel.h"
+#include "kit/ToolPickup.h"
 
 namespace {
 
@@ -152,7 +152,7 @@ void BathView::HideAllArrowHint() {
 
 bool BathView::onTouchBegan(const eng::Touch&) {
     if (isDragging) return true;
-    const int hit = bath::HitTool(toolSprites, this, touchPoint);
+    const int hit = HitTool(toolSprites, this, touchPoint);
     if (hit < 0) return true;
 
     tapHint->stopAllActions();
@@ -160,7 +160,7 @@ bool BathView::onTouchBegan(const eng::Touch&) {
     TapSound();
     ShowHint(hit);
     eng::Sprite* picked = toolSprites[static_cast<size_t>(hit)];
-    eng::Sprite* copy = bath::TakeTool(this, picked, hit, touchPoint);
+    eng::Sprite* copy = TakeTool(this, picked, hit, touchPoint);
     dragSprite = copy;
     isDragging = true;
 
@@ -250,7 +250,7 @@ void BathView::onTouchEnded(const eng::Touch&) {
     tapHint->HideHint();
     tapHint->ShowTapHintHand(held->position(), 0, 0);
     isDragging = false;
-    bath::PutBack(held, dragSprite);
+    PutBackTool(held, dragSprite);
 }
 
 void BathView::ToolsEntry(int stage) {

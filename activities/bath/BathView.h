@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "activities/bath/BathTools.h"
 #include "engine/geometry.h"
 #include "engine/particles.h"
 #include "engine/ref.h"
 #include "engine/sprite.h"
 #include "kit/SceneFrame.h"
+#include "kit/ToolPickup.h"
 
 class HintAnimation;
 
@@ -23,7 +23,7 @@ class BathView : public GuardFrameLayer {
   public:
     static constexpr int kDress = 0;
     static constexpr int kDryer = 1;
-    static constexpr int kInUseTag = bath::kInUseTag;
+    static constexpr int kInUseTag = kToolInUseTag;
     static constexpr int kArrowHintCount = 20;
     // Where the dress is thrown: the dustbin's mouth.
     static constexpr eng::Vec2 kDustbinMouth{656, 370};

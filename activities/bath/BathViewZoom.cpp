@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "activities/bath/BathTools.h"
 #include "activities/bath/BathView.h"
 #include "engine/action.h"
 #include "engine/audio.h"
@@ -12,6 +11,7 @@
 #include "kit/Effects.h"
 #include "kit/Helpers.h"
 #include "kit/HintAnimation.h"
+#include "kit/ToolPickup.h"
 
 namespace {
 
@@ -234,7 +234,7 @@ bool BathViewZoom::onTouchBegan(const eng::Touch&) {
     if (shampooBottle->boundingBox().contains(touchPoint) && !shampooBottle->hasRunningAction())
         TapBottle();
     if (isDragging) return true;
-    const int hit = bath::HitTool(toolSprites, this, touchPoint);
+    const int hit = HitTool(toolSprites, this, touchPoint);
     if (hit < 0) return true;
 
     tapHint->stopAllActions();
@@ -242,7 +242,7 @@ bool BathViewZoom::onTouchBegan(const eng::Touch&) {
     TapSound();
     ShowHint(hit);
     eng::Sprite* picked = toolSprites[static_cast<size_t>(hit)];
-    eng::Sprite* copy = bath::TakeTool(this, picked, hit, touchPoint);
+    eng::Sprite* copy = TakeTool(this, picked, hit, touchPoint);
     dragSprite = copy;
     isDragging = true;
 
@@ -365,5 +365,5 @@ void BathViewZoom::onTouchEnded(const eng::Touch&) {
     const eng::Vec2 at = held->position();
     tapHint->ShowTapHintHand(IsShower(number) ? eng::Vec2{at.x, at.y - 280} : at, 0, 0);
     isDragging = false;
-    bath::PutBack(held, dragSprite);
+    PutBackTool(held, dragSprite);
 }

@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "activities/bath/BathTools.h"
 #include "engine/geometry.h"
 #include "engine/ref.h"
 #include "engine/sprite.h"
 #include "kit/SceneFrame.h"
+#include "kit/ToolPickup.h"
 
 class HintAnimation;
 
 class BathViewZoom : public GuardFrameLayer {
   public:
     enum Tool { ShampooHand, Shower, Soap, Sponge, ShowerAgain, Towel, RubberToy, ToolCount };
-    static constexpr int kInUseTag = bath::kInUseTag;
+    static constexpr int kInUseTag = kToolInUseTag;
     static constexpr int kArrowHintCount = 20;
     // The tub's water, which the toy has to touch.
     static constexpr eng::Rect kWaterBand{81, 393, 500, 50};
