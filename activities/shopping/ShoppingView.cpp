@@ -242,8 +242,8 @@ void ShoppingView::HideAllArrowHint() {
 
 bool ShoppingView::onTouchBegan(const eng::Touch&) {
     // One thing in hand at a time: a second finger would otherwise take another copy and leave
-    // the first thing hidden for good.
-    if (isDragging || isScanning) return true;
+    // the first thing hidden for good. It is not taken, so it cannot move or drop the first.
+    if (isDragging || isScanning) return false;
 
     touchStart = touchPoint;
     aisleLayer->stopAllActions();
@@ -326,7 +326,12 @@ void ShoppingView::TakeInHand(eng::Sprite* item) {
 
 void ShoppingView::PutBack(eng::Sprite* item) {
     item->setVisible(true);
+    DropCopy();
+}
+
+void ShoppingView::DropCopy() {
     if (eng::Sprite* copy = dragSprite.get()) copy->removeFromParent();
+    dragSprite.reset();
 }
 
 void ShoppingView::onTouchMoved(const eng::Touch&) {
@@ -387,7 +392,7 @@ void ShoppingView::BuyItem() {
     AppriciationSound(this);
 
     isDragging = false;
-    if (eng::Sprite* copy = dragSprite.get()) copy->removeFromParent();
+    DropCopy();
 
     listThumb(draggedTag)->setTexture(TickedThumbImage(draggedTag));
     listTick(draggedTag)->runAction(eng::scaleTo(0.3, 1.f));

@@ -92,6 +92,8 @@ class ShoppingView : public GuardFrameLayer {
     void TakeInHand(eng::Sprite* item);
     // Puts the item back where it was and drops its copy.
     void PutBack(eng::Sprite* item);
+    // Removes the copy under the finger.
+    void DropCopy();
     void ReleaseTouch();
 
     void MoveShelfItem();

@@ -29,6 +29,15 @@ inline constexpr int kDress = 22;
 inline constexpr eng::Vec2 kCartFinger{325, 278};
 inline constexpr eng::Vec2 kScanFinger{616, 581};
 
+// How often an effect was started, in the trace's sound lines.
+inline int Played(const std::vector<std::string>& sounds, const std::string& file) {
+    const std::string head = "\"" + file + "\"";
+    int n = 0;
+    for (const std::string& line : sounds)
+        n += line.rfind(head, 0) == 0;
+    return n;
+}
+
 class ShoppingTest : public shelltest::ShellTest {
   protected:
     void SetUp() override {
@@ -93,13 +102,7 @@ class ShoppingTest : public shelltest::ShellTest {
         drag(worldCentre(shop->billItem(index)), content(kScanFinger.x, kScanFinger.y), 20);
     }
 
-    int played(const std::string& file) const {
-        const std::string head = "\"" + file + "\"";
-        int n = 0;
-        for (const std::string& line : sounds())
-            n += line.rfind(head, 0) == 0;
-        return n;
-    }
+    int played(const std::string& file) const { return Played(sounds(), file); }
     int vecLogs() const {
         int n = 0;
         for (const std::string& l : logLines())

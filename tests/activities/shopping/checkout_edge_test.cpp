@@ -1,0 +1,112 @@
+// The checkout's edge cases: things let go before the scanner, the scan on the move, the way
+// into the bag, the aisle out of reach; and the counter out of reach while shopping, on a
+// screen wide enough to show it beside the last page.
+#include <gtest/gtest.h>
+
+#include "kit/HintAnimation.h"
+#include "tests/activities/shopping/shopping_fixture.h"
+
+namespace {
+
+using namespace shoppingtest;
+
+class CheckoutTest : public ShoppingTest {
+  protected:
+    void SetUp() override {
+        ShoppingTest::SetUp();
+        BuyEverything();
+        ASSERT_TRUE(WaitForCheckout());
+        clearTrace();
+    }
+};
+
+TEST_F(CheckoutTest, AThingLetGoBeforeTheScannerReturnsToTheCounter) {
+    eng::Sprite* thing = shop->billItem(0);
+    const eng::Vec2 counterPlace = thing->position();
+    // The hand points at the first thing.
+    EXPECT_EQ(shop->tapHintLayer()->tapHand()->position(), counterPlace);
+    downAt(contentCentre(thing));
+    ASSERT_TRUE(shop->scanning());
+    EXPECT_FALSE(thing->isVisible());
+    EXPECT_EQ(shop->arrowHint(0)->ring()->position(), ShoppingView::kScanPoint);
+    moveTo({400, 800});
+    upAt({400, 800});
+    EXPECT_FALSE(shop->scanning());
+    EXPECT_TRUE(thing->isVisible());
+    EXPECT_EQ(thing->position(), counterPlace);
+    EXPECT_EQ(shop->dragCopy(), nullptr);
+    EXPECT_EQ(shop->arrowHint(0)->ring()->position(), HintAnimation::kRingParking);
+    advance(2.5);
+    EXPECT_EQ(played("Scanner.mp3"), 0);
+    EXPECT_FALSE(shop->isGuarded());
+}
+
+TEST_F(CheckoutTest, TheScanFiresOnTheMoveAndTheThingHopsIntoTheBag) {
+    downAt(contentCentre(shop->billItem(3)));
+    moveTo({500, 500});
+    ASSERT_TRUE(shop->scanning());
+    moveTo(kScanFinger);
+    // Scanned before the finger is lifted.
+    EXPECT_FALSE(shop->scanning());
+    EXPECT_FALSE(shop->billItem(3)->isVisible());
+    EXPECT_TRUE(shop->isGuarded());
+    eng::Sprite* copy = shop->dragCopy();
+    ASSERT_NE(copy, nullptr);
+    upAt(kScanFinger);
+    EXPECT_FALSE(shop->billItem(3)->isVisible()) << "lifting the finger changes nothing now";
+
+    advance(0.5);
+    EXPECT_EQ(copy->position(), eng::Vec2(616, 611));
+    advance(1.0);
+    EXPECT_EQ(played("Scanner.mp3"), 1);
+    advance(0.6);
+    EXPECT_EQ(copy->position(), ShoppingView::kBagPoint);
+    EXPECT_FLOAT_EQ(copy->scale(), 0.f);
+    EXPECT_EQ(copy->parent(), shop) << "the copy stays, unseen";
+    EXPECT_FALSE(shop->isGuarded()) << "the 2.1 s lock is over";
+    EXPECT_FALSE(shop->scanner()->isVisible());
+    EXPECT_GE(played("PARTICLE.mp3"), 1);
+    EXPECT_EQ(shop->billItem(0)->isVisible(), true);
+}
+
+TEST_F(CheckoutTest, TheAisleAndThePageButtonsAreOutOfReach) {
+    // Where the next button and the list's clothes stood on the last page.
+    tapAt({698, 1099});
+    downAt({318, 951});
+    moveTo(kCartFinger);
+    upAt(kCartFinger);
+    EXPECT_EQ(shop->currentPage(), 8);
+    EXPECT_FALSE(shop->dragging());
+    EXPECT_FALSE(shop->isGuarded());
+    EXPECT_EQ(played("TapSound.mp3"), 0);
+    EXPECT_EQ(played("wrong put 2.mp3"), 0);
+}
+
+// A 4:3 tablet shows 1733 points across: on the last page the counter's things stand on
+// screen, right of the clothes, but they cannot be scanned before the shopping is done.
+class WideShoppingTest : public ShoppingTest {
+  protected:
+    eng::Size frameSize() const override { return {2048, 1536}; }
+};
+
+TEST_F(WideShoppingTest, TheCounterCannotBeUsedWhileShopping) {
+    ASSERT_GT(WidthAdjust, 400.f);
+    Buy(kFirstDrink);
+    GoToPage(8);
+    const eng::Vec2 thing = contentCentre(shop->billItem(0));
+    ASSERT_GT(thing.x, 768.f);
+    ASSERT_LT(thing.x, 768.f + 2 * WidthAdjust) << "on screen";
+    downAt(thing);
+    moveTo(kScanFinger);
+    upAt(kScanFinger);
+    EXPECT_FALSE(shop->scanning());
+    EXPECT_TRUE(shop->billItem(0)->isVisible());
+    EXPECT_FALSE(shop->isGuarded());
+    EXPECT_EQ(played("TapSound.mp3"), 6) << "the drink and five page turns only";
+
+    // The shopping goes on as usual.
+    Buy(kShirt);
+    EXPECT_EQ(boughtCount(), 2);
+}
+
+}  // namespace
