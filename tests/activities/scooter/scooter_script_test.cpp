@@ -1,0 +1,89 @@
+// Replays tests/scripts/scooter.txt, the headless runner's playthrough of the garage, through
+// the game harness and checks its trace: the scenes, the stages in their order by their sounds,
+// the three close-ups and the way on to the next level.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/activities/scooter/scooter_fixture.h"
+
+// The runner's own script reader (game_tests links it), so the test reads the script exactly
+// as the runner does.
+#include "runners/script.h"
+
+namespace {
+
+class ScooterScriptTest : public scootertest::ScooterTest {
+  protected:
+    // The script starts from the launch, not from the garage.
+    void SetUp() override { ShellTest::SetUp(); }
+
+    void deliver(const runner::ScriptEvent& e) {
+        const eng::Vec2 at = content(e.x, e.y);
+        switch (e.kind) {
+            case runner::ScriptEvent::Kind::Down:
+                down(at, e.id);
+                break;
+            case runner::ScriptEvent::Kind::Move:
+                move(at, e.id);
+                break;
+            case runner::ScriptEvent::Kind::Up:
+                up(at, e.id);
+                break;
+            case runner::ScriptEvent::Kind::KeyBack:
+                back();
+                break;
+            default:
+                FAIL() << "line " << e.line << ": not used by this playthrough";
+        }
+    }
+    // Game time at which an effect was first started (once or looping); -1 if never.
+    double firstPlayed(const std::string& file) const {
+        for (const eng::Trace::Line& line : traceLines())
+            if ((line.kind == "sfx" || line.kind == "sfx-loop") &&
+                line.text.rfind("\"" + file + "\"", 0) == 0)
+                return line.time;
+        return -1;
+    }
+};
+
+TEST_F(ScooterScriptTest, TheScriptPlaysTheGarageToTheNextLevel) {
+    std::ifstream file(std::string(BRIMWELL_TESTS_DIR) + "/scripts/scooter.txt");
+    ASSERT_TRUE(file) << "tests/scripts/scooter.txt";
+    const runner::ParsedScript script = runner::parseScript(file);
+    ASSERT_EQ(script.error, "");
+
+    launch({1080, 2340});
+    for (const runner::ScriptEvent& e : script.events) {
+        while (now() + 1e-9 < e.time)
+            frames(1);
+        deliver(e);
+    }
+    advance(1.0);
+
+    const std::vector<std::string> expected = {"First_Screen",   "MainScreen fade=1.0",
+                                               "LevelScreen",    "Scooter",
+                                               "Loading_Screen", "ShoppingView"};
+    EXPECT_EQ(scenes(), expected);
+    EXPECT_EQ(WhichLevel, 8);
+
+    // The stages, each started by its own sound, in their order.
+    const std::vector<std::string> order = {"soap rub.mp3",    "shower.mp3",
+                                            "towel clean.mp3", "plucker hair pick.mp3",
+                                            "common put.mp3",  "water pour.mp3"};
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_GT(firstPlayed(order[i]), 0) << order[i];
+        if (i > 0) {
+            EXPECT_GT(firstPlayed(order[i]), firstPlayed(order[i - 1])) << order[i];
+        }
+    }
+    EXPECT_EQ(played("shower.mp3"), 1);
+    // The plucker at the wheel and the pincer at each of the four needles.
+    EXPECT_EQ(played("plucker hair pick.mp3"), 5);
+    EXPECT_EQ(played("common put.mp3"), 2);
+    EXPECT_EQ(played("water pour.mp3"), 1);
+    // The tyre patched, the oil machine run, the scooter repainted.
+    EXPECT_EQ(played("cheer.mp3"), 3);
+}
+
+}  // namespace
