@@ -15,13 +15,15 @@ namespace {
 const char* kUsage =
     "usage: brimwell-monkey [--scenes FILE] [--only NAME[,NAME...]] [--seeds N[,N...]]\n"
     "         [--minutes M] [--long] [--screen WxH] [--gestures N] [--print-gestures]\n"
-    "         [--trace FILE] [--repeat-check]\n"
+    "         [--trace FILE] [--repeat-check] [--inject FAULT]\n"
     "  --minutes M       simulated minutes of input per start scene and seed (default 1)\n"
     "  --long            an hour per start scene (--minutes 60)\n"
     "  --screen WxH      frame size in pixels (default 1080x2340)\n"
     "  --gestures N      stop each run's input after N gestures (to narrow a failure down)\n"
     "  --trace FILE      each run's trace to FILE-<start scene>-<seed>\n"
-    "  --repeat-check    runs the first start scene's first seed twice; the traces must agree\n";
+    "  --repeat-check    runs the first start scene's first seed twice; the traces must agree\n"
+    "  --inject FAULT    the harness's self-test: makes a fault its checks must report\n"
+    "                    (leak, missing-asset, lock, no-way-out)\n";
 
 std::vector<std::string> split(const std::string& text) {
     std::vector<std::string> out;
@@ -96,6 +98,19 @@ int main(int argc, char** argv) {
             options.printGestures = true;
         } else if (flag == "--trace" && hasValue) {
             traceBase = argv[++i];
+        } else if (flag == "--inject" && hasValue) {
+            const std::string fault = argv[++i];
+            const std::map<std::string, monkey::Fault> faults = {
+                {"leak", monkey::Fault::Leak},
+                {"missing-asset", monkey::Fault::MissingAsset},
+                {"lock", monkey::Fault::Lock},
+                {"no-way-out", monkey::Fault::NoWayOut}};
+            if (!faults.count(fault)) {
+                std::fprintf(stderr, "brimwell-monkey: unknown fault %s\n%s", fault.c_str(),
+                             kUsage);
+                return 2;
+            }
+            options.inject = faults.at(fault);
         } else if (flag == "--repeat-check") {
             repeatCheck = true;
         } else {

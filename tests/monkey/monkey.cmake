@@ -13,3 +13,17 @@ if(TARGET runner_core)
   add_test(NAME monkey COMMAND brimwell-monkey --seeds 1,2,3 --minutes 1 --repeat-check)
   set_tests_properties(monkey PROPERTIES FAIL_REGULAR_EXPRESSION "${JNI_WARNING_REGEX}")
 endif()
+
+# The harness's own test: each check reports the fault the monkey makes for it.
+function(monkey_finds name scene fault pattern)
+  if(TARGET brimwell-monkey)
+    add_test(NAME monkey_finds_${name}
+      COMMAND brimwell-monkey --only ${scene} --seeds 1 --gestures 0 --inject ${fault})
+    set_tests_properties(monkey_finds_${name} PROPERTIES PASS_REGULAR_EXPRESSION "${pattern}")
+  endif()
+endfunction()
+monkey_finds(leak BathView leak "FAIL seed 1 start BathView: 1 more nodes outside the running scene")
+monkey_finds(missing_asset BathView missing-asset "shows .missing asset: Monkey_NoSuchPicture.png")
+monkey_finds(guard_lock BathView lock "input still blocked 15 s .*the guard node of BathView is busy")
+monkey_finds(listener_lock Panda_Eating lock "the touch listener of Panda_Eating is off")
+monkey_finds(no_way_out CareView no-way-out "do not lead from CareView to the level screen")

@@ -135,10 +135,9 @@ long treeSize(const eng::Node* node) {
 }
 
 void forEachNode(eng::Node* node, const std::function<void(eng::Node*)>& fn) {
+    // fn only reads, so the child lists stay as they are while they are walked.
     fn(node);
-    // A copy: fn only reads, but the list must not be walked while something reallocates it.
-    const std::vector<eng::Node*> children = node->children();
-    for (eng::Node* child : children)
+    for (eng::Node* child : node->children())
         forEachNode(child, fn);
 }
 
@@ -455,15 +454,52 @@ class Run {
         baselines_["LevelScreen"] = outsideNodes();
         watchScene_ = eng::director().runningScene();
 
-        if (enter()) monkeyAround();
+        if (enter()) {
+            inject(Fault::Leak);
+            inject(Fault::MissingAsset);
+            monkeyAround();
+        }
         setContext("no input since " + lastGesture_);
+        inject(Fault::Lock);
         checkLocks();
+        inject(Fault::NoWayOut);
         if (leave()) finishLeakWatch();
         finish();
         return result_;
     }
 
   private:
+    // The harness's own test: a fault of the chosen kind, made in the running scene at the
+    // moment the matching check would meet it.
+    void inject(Fault fault) {
+        if (options_.inject != fault) return;
+        eng::Scene* scene = eng::director().runningScene();
+        switch (fault) {
+            case Fault::None:
+                break;
+            case Fault::Leak:
+                // Kept (as a scene that forgot a node would) until the run is over.
+                kept_ = eng::Node::create();
+                break;
+            case Fault::MissingAsset:
+                if (eng::Sprite* sprite = eng::Sprite::create("Monkey_NoSuchPicture.png"))
+                    scene->addChild(sprite);
+                break;
+            case Fault::Lock:
+                for (GuardFrameLayer* layer : nodesOf<GuardFrameLayer>(scene))
+                    layer->Touch_Method(3600);
+                for (ListenerFrameLayer* layer : nodesOf<ListenerFrameLayer>(scene)) {
+                    layer->registerTouch();
+                    layer->DisableTouch();
+                }
+                break;
+            case Fault::NoWayOut:
+                for (SettingPanel* panel : nodesOf<SettingPanel>(scene))
+                    panel->DisabledPanel();
+                break;
+        }
+    }
+
     bool startGame() {
         settleHost();
         ResetGlobals();
@@ -517,6 +553,7 @@ class Run {
     }
 
     void finish() {
+        kept_ = nullptr;
         eng::Trace::get().setObserver(nullptr);
         eng::Trace::get().setOutputFile("");
         eng::Trace::get().clear();
@@ -929,6 +966,7 @@ class Run {
     runner::Session session_;
     RunResult result_;
     std::string context_;
+    eng::Ptr<eng::Node> kept_;
     std::string lastGesture_ = "the start";
     std::vector<std::string> pendingMissing_;
     static constexpr uint64_t kHashStart = 0xcbf29ce484222325ull;

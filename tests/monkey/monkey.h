@@ -34,12 +34,16 @@ struct StartScene {
 // path is taken from the list's folder.
 std::vector<StartScene> loadStartScenes(const std::string& file, std::string& error);
 
+// Faults the monkey can make itself, to show that each check finds what it looks for.
+enum class Fault { None, Leak, MissingAsset, Lock, NoWayOut };
+
 struct Options {
     float screenWidth = 1080, screenHeight = 2340;  // frame size in pixels
     double seconds = 60;                            // simulated seconds of monkey input per run
     long maxGestures = -1;  // stop the input after this many gestures (< 0: no limit)
     bool printGestures = false;
     std::string traceFile;  // where the run's trace goes as well (empty: nowhere)
+    Fault inject = Fault::None;
     std::string reproduce;  // the command that repeats a run, without --only and --seeds
 };
 
