@@ -11,6 +11,7 @@
 #include "kit/Helpers.h"
 #include "kit/HintAnimation.h"
 #include "kit/SettingPanel.h"
+#include "kit/ToolPickup.h"
 
 namespace {
 
@@ -258,7 +259,7 @@ bool ShoppingView::onTouchBegan(const eng::Touch&) {
         return false;
     }
 
-    const int shelfHit = HitItem(shelfItems);
+    const int shelfHit = HitTool(shelfItems, this, touchPoint);
     if (shelfHit >= 0) {
         eng::Sprite* item = shelfItems[static_cast<size_t>(shelfHit)];
         tapHint->HideHint();
@@ -271,7 +272,7 @@ bool ShoppingView::onTouchBegan(const eng::Touch&) {
         return true;
     }
 
-    const int billHit = checkoutOpen ? HitItem(billItems) : -1;
+    const int billHit = checkoutOpen ? HitTool(billItems, this, touchPoint) : -1;
     if (billHit >= 0) {
         TapSound();
         tapHint->HideHint();
@@ -306,17 +307,6 @@ void ShoppingView::PreviousPage() {
     nextButton->setOpacity(kEnabled);
     aisleLayer->runAction(eng::moveTo(kPageScroll, {-kPageWidth * static_cast<float>(page), 0}));
     if (page == kFirstPage) previousButton->setOpacity(kDisabled);
-}
-
-int ShoppingView::HitItem(const std::vector<eng::Sprite*>& items) const {
-    const eng::Vec2 world = convertToWorldSpace(touchPoint);
-    for (size_t i = 0; i < items.size(); ++i) {
-        eng::Sprite* item = items[i];
-        if (!item->isVisible() || item->opacity() != 255) continue;
-        if (item->boundingBox().contains(item->parent()->convertToNodeSpace(world)))
-            return static_cast<int>(i);
-    }
-    return -1;
 }
 
 void ShoppingView::TakeInHand(eng::Sprite* item) {

@@ -85,10 +85,8 @@ class ShoppingView : public GuardFrameLayer {
 
     void NextPage();
     void PreviousPage();
-    // The first sprite of `items`, in order, whose box holds touchPoint carried into its
-    // parent's space and that is visible and fully opaque; -1 for none.
-    int HitItem(const std::vector<eng::Sprite*>& items) const;
-    // Hides the item and puts its copy under the finger.
+    // Hides the item and puts its copy under the finger. Unlike a tool, the item keeps its tag:
+    // the tag says which entry of the shopping list it is.
     void TakeInHand(eng::Sprite* item);
     // Puts the item back where it was and drops its copy.
     void PutBack(eng::Sprite* item);
