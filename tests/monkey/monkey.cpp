@@ -368,11 +368,15 @@ class Generator {
     }
 
     // The host's advert timing: how soon the next full-screen advert is ready, how long it pauses
-    // the game, or the person closing a shown one.
+    // the game, the person closing a shown one, or the connection.
     void hostSetting(Gesture& g) {
         Step s{0, Step::Kind::Host, 0, {}, {}, {}};
-        const int which = rng_.range(0, 2);
-        if (which == 0) {
+        const int which = rng_.range(0, 3);
+        if (which == 3) {
+            // The connection comes and goes: adverts stop loading and showing while it is gone.
+            s.key = "online";
+            s.value = rng_.chance(0.5) ? "0" : "1";
+        } else if (which == 0) {
             s.key = "ad-pause";
             s.value = format("%.2f", rng_.chance(0.2) ? 0.0 : rng_.real(0.2, 4.0));
         } else if (which == 1) {
@@ -770,7 +774,9 @@ class Run {
         // a prefix may miss there; the monkey then goes on where it is. The first entry of a
         // seed is always the same, and must reach its target.
         if (!targetPresent_ && result_.entries == 1) {
-            fail("the start did not reach " + start_.target);
+            const bool usualScreen = options_.screenWidth == 1080 && options_.screenHeight == 2340;
+            fail("the start did not reach " + start_.target +
+                 (usualScreen ? "" : " (prefix scripts are written for a 1080 x 2340 screen)"));
             return false;
         }
         return true;
