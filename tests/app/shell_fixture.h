@@ -1,12 +1,16 @@
-// What the shell's tests share: touches in the 768 x 1300 content area (the running layers sit
-// at y = HeightAdjust), the running screen by class, and the trace read by time.
+// What the shell's and the activities' tests share: the player's actions in the 768 x 1300
+// content area (the running layers sit at y = HeightAdjust) — tap this, drag that there, rub
+// here so many times —, the running screen by class, scripts replayed, and the trace read by
+// time.
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/Globals.h"
+#include "app/RedirectView.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/node.h"
@@ -39,9 +43,56 @@ class ShellTest : public gametest::GameTest {
   protected:
     explicit ShellTest(gametest::HostKind kind = gametest::HostKind::Full) : GameTest(kind) {}
 
+    // The game launched without the full-screen advertisement's pause, then the activity of
+    // `level` opened the way the level screen opens it, one frame in; the trace starts there.
+    void startActivity(int level) {
+        host.adPause = 0;
+        launch();
+        WhichLevel = level;
+        RedirectView(level);
+        frames(1);
+        clearTrace();
+    }
+
     // Content point to world point.
     static eng::Vec2 content(float x, float y) { return {x, y + HeightAdjust}; }
+    static eng::Vec2 content(eng::Vec2 p) { return content(p.x, p.y); }
     void tapContent(float x, float y, int id = 0) { tap(content(x, y), id); }
+
+    // --- The player's touches at content points ---
+    void downAt(eng::Vec2 p, int id = 0) { down(content(p), id); }
+    void moveTo(eng::Vec2 p, int id = 0) { move(content(p), id); }
+    void upAt(eng::Vec2 p, int id = 0) { up(content(p), id); }
+    void tapAt(eng::Vec2 p, int id = 0) { tap(content(p), id); }
+    // `steps` moves along the line from `from` to `to`, ending on `to`; no frames between.
+    void moveAlong(eng::Vec2 from, eng::Vec2 to, int steps, int id = 0) {
+        for (int i = 1; i <= steps; ++i)
+            moveTo(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)), id);
+    }
+    // Down at `from`, `steps` moves to `to`, up there.
+    void dragTo(eng::Vec2 from, eng::Vec2 to, int steps, int id = 0) {
+        downAt(from, id);
+        moveAlong(from, to, steps, id);
+        upAt(to, id);
+    }
+    // Rubbing with the finger down: moves alternately to `a` and `b` (`a` first) while
+    // keepOn() holds, at most `limit` moves, `framesPerMove` frames after each; returns the
+    // moves made.
+    template <class KeepOn>
+    int rubWhile(eng::Vec2 a, eng::Vec2 b, int limit, KeepOn keepOn, int framesPerMove = 1) {
+        int moves = 0;
+        while (moves < limit && keepOn()) {
+            moveTo(moves % 2 ? b : a);
+            ++moves;
+            frames(framesPerMove);
+        }
+        return moves;
+    }
+    // `times` moves alternately to `a` and `b`, no frames between.
+    void rub(eng::Vec2 a, eng::Vec2 b, int times) {
+        rubWhile(
+            a, b, times, [] { return true; }, 0);
+    }
     // Taps the centre of a node's box, wherever its parents have put it.
     void tapNode(const eng::Node* node, int id = 0) { tap(worldCentre(node), id); }
     static eng::Vec2 worldCentre(const eng::Node* node) {
@@ -58,11 +109,17 @@ class ShellTest : public gametest::GameTest {
     }
 
     // Plays a headless-runner script through the harness, each event at its time, as the
-    // runner does; only touches and the back key are expected.
-    void replayScript(const runner::ParsedScript& script) {
+    // runner does; only touches and the back key are expected. `eachFrame`, if given, steps
+    // the frames up to an event instead of frames(1).
+    void replayScript(const runner::ParsedScript& script,
+                      const std::function<void()>& eachFrame = nullptr) {
         for (const runner::ScriptEvent& e : script.events) {
-            while (now() + 1e-9 < e.time)
-                frames(1);
+            while (now() + 1e-9 < e.time) {
+                if (eachFrame)
+                    eachFrame();
+                else
+                    frames(1);
+            }
             deliverScriptEvent(e);
         }
     }
@@ -84,6 +141,14 @@ class ShellTest : public gametest::GameTest {
         }
     }
 
+    // How often an effect was started (once or looping); the trace writes `"<file>" id=<n>`.
+    int played(const std::string& file) const {
+        const std::string head = "\"" + file + "\"";
+        int n = 0;
+        for (const std::string& line : sounds())
+            n += line.rfind(head, 0) == 0;
+        return n;
+    }
     // How often `text` stands in `lines`.
     static int count(const std::vector<std::string>& lines, const std::string& text) {
         return static_cast<int>(std::count(lines.begin(), lines.end(), text));

@@ -16,28 +16,6 @@ using shelltest::ShellTest;
 
 class ShellWalkTest : public ShellTest {
   protected:
-    void deliver(const runner::ScriptEvent& e) {
-        const eng::Vec2 at = content(e.x, e.y);
-        switch (e.kind) {
-            case runner::ScriptEvent::Kind::Down:
-                down(at, e.id);
-                break;
-            case runner::ScriptEvent::Kind::Move:
-                move(at, e.id);
-                break;
-            case runner::ScriptEvent::Kind::Up:
-                up(at, e.id);
-                break;
-            case runner::ScriptEvent::Kind::Cancel:
-                cancel(at, e.id);
-                break;
-            case runner::ScriptEvent::Kind::KeyBack:
-                back();
-                break;
-            default:
-                FAIL() << "line " << e.line << ": not used by this walk";
-        }
-    }
     // The walk is about the shell, not the activities: an activity counts as finished as soon
     // as it is running, so its panel offers the next button (the stand-in hubs do this
     // themselves; a real activity gets the same shortcut).
@@ -70,11 +48,7 @@ TEST_F(ShellWalkTest, TheScriptWalksEveryScreenOfTheShell) {
     ASSERT_EQ(script.error, "");
 
     launch({1080, 2340});
-    for (const runner::ScriptEvent& e : script.events) {
-        while (now() + 1e-9 < e.time)
-            step();
-        deliver(e);
-    }
+    replayScript(script, [this] { step(); });
     advance(2.0);
 
     // Every scene start through RedirectView brings the banner back; the level screen asks

@@ -36,11 +36,11 @@ TEST_F(BathTest, ATouchRefusedUnderALockNeverMovesOrEnds) {
     upAt({656, 370});
     EXPECT_TRUE(room()->tool(BathView::kDress)->isVisible());
     EXPECT_EQ(room()->dragCopy(), nullptr);
-    EXPECT_EQ(countOf(logLines(), "Done"), 0);
+    EXPECT_EQ(count(logLines(), "Done"), 0);
     EXPECT_EQ(VecLogs(logLines()), 0) << "ended was not called";
     // The next touch picks the dress as usual.
     Undress();
-    EXPECT_EQ(countOf(logLines(), "Done"), 1);
+    EXPECT_EQ(count(logLines(), "Done"), 1);
 }
 
 TEST_F(BathTest, ASecondFingerWhileDraggingPicksNothing) {
@@ -61,10 +61,7 @@ class BathDryingTest : public BathTest {
         PickDryer();
         ASSERT_TRUE(room()->dragging());
     }
-    void Dry(int events) {
-        for (int i = 0; i < events; ++i)
-            moveTo(i % 2 ? bathtest::kDryB : bathtest::kDryA);
-    }
+    void Dry(int events) { rub(bathtest::kDryA, bathtest::kDryB, events); }
 };
 
 TEST_F(BathDryingTest, LettingTheDryerGoHalfwayKeepsTheProgress) {

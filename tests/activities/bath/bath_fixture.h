@@ -21,12 +21,7 @@ class BathTest : public shelltest::ShellTest {
   protected:
     void SetUp() override {
         ShellTest::SetUp();
-        host.adPause = 0;
-        launch();
-        WhichLevel = 1;
-        RedirectView(1);
-        frames(1);
-        clearTrace();
+        startActivity(1);
     }
 
     static BathView* room() { return screen<BathView>(); }
@@ -39,22 +34,6 @@ class BathTest : public shelltest::ShellTest {
     }
     static BathViewPopup* popup() { return child<BathViewPopup>(); }
     static BathViewZoom* zoom() { return child<BathViewZoom>(); }
-
-    void downAt(eng::Vec2 p, int id = 0) { down(content(p.x, p.y), id); }
-    void moveTo(eng::Vec2 p, int id = 0) { move(content(p.x, p.y), id); }
-    void upAt(eng::Vec2 p, int id = 0) { up(content(p.x, p.y), id); }
-
-    int countOf(const std::vector<std::string>& lines, const std::string& text) const {
-        return count(lines, text);
-    }
-    // How often an effect was started (once or looping).
-    int played(const std::string& file) const {
-        const std::string head = "\"" + file + "\"";
-        int n = 0;
-        for (const std::string& line : sounds())
-            n += line.rfind(head, 0) == 0;
-        return n;
-    }
 
     // Stage 1: the dress from the body into the bin's mouth.
     void Undress() {
@@ -94,17 +73,7 @@ class BathTest : public shelltest::ShellTest {
         tapPoint = worldCentre(zoom()->tool(tool));
         down(tapPoint);
     }
-    // Moves, one per frame, alternating between two points, until the tool is let go by the
-    // scene (its stage ended) or `limit` events; returns the number of events.
-    int RubUntilDone(eng::Vec2 a, eng::Vec2 b, int limit, bool (*dragging)()) {
-        int events = 0;
-        while (dragging() && events < limit) {
-            moveTo(events % 2 ? b : a);
-            ++events;
-            frames(1);
-        }
-        return events;
-    }
+    // What a rub goes on while: the tool is not yet let go by the scene (its stage ended).
     static bool zoomDragging() { return zoom() && zoom()->dragging(); }
     static bool roomDragging() { return room() && room()->dragging(); }
 

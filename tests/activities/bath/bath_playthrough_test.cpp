@@ -19,7 +19,7 @@ TEST_F(BathTest, PlaysThroughEveryStageToTheNextLevel) {
 
     // Undress: the throw locks the room for 6 s and the popup opens 5.5 s later.
     Undress();
-    EXPECT_EQ(countOf(logLines(), "Done"), 1);
+    EXPECT_EQ(count(logLines(), "Done"), 1);
     EXPECT_FALSE(room()->tool(BathView::kDress)->isVisible());
     EXPECT_EQ(room()->tool(BathView::kDress)->tag(), BathView::kInUseTag);
     EXPECT_TRUE(room()->isGuarded());
@@ -46,7 +46,7 @@ TEST_F(BathTest, PlaysThroughEveryStageToTheNextLevel) {
     BathViewZoom* z = zoom();
     // Shampoo hand: 246 rub events raise the foam to its threshold.
     PickZoomTool(BathViewZoom::ShampooHand);
-    EXPECT_EQ(RubUntilDone(bathtest::kFoamA, bathtest::kFoamB, 400, zoomDragging), 246);
+    EXPECT_EQ(rubWhile(bathtest::kFoamA, bathtest::kFoamB, 400, zoomDragging), 246);
     EXPECT_EQ(z->foam1()->opacity(), 255);
     EXPECT_EQ(z->dirt()->opacity(), 0);
     EXPECT_TRUE(z->isGuarded());
@@ -60,28 +60,28 @@ TEST_F(BathTest, PlaysThroughEveryStageToTheNextLevel) {
     moveTo({320, 1100});  // same frame: refused by the step limit
     EXPECT_EQ(z->foam1()->opacity(), 254);
     EXPECT_FLOAT_EQ(z->dragCopy()->positionY(), z->tool(BathViewZoom::Shower)->positionY());
-    const int showerEvents = RubUntilDone({300, 900}, {340, 900}, 1000, zoomDragging);
+    const int showerEvents = rubWhile({300, 900}, {340, 900}, 1000, zoomDragging);
     EXPECT_GE(showerEvents, 2 * 244);
     EXPECT_EQ(z->foam1()->opacity(), 9);
     upAt({340, 900});
 
     PickZoomTool(BathViewZoom::Soap);
-    EXPECT_EQ(RubUntilDone(bathtest::kFoamA, bathtest::kFoamB, 400, zoomDragging), 246);
+    EXPECT_EQ(rubWhile(bathtest::kFoamA, bathtest::kFoamB, 400, zoomDragging), 246);
     upAt(bathtest::kFoamB);
     EXPECT_EQ(z->foam2()->opacity(), 255);
 
     PickZoomTool(BathViewZoom::Sponge);
-    EXPECT_EQ(RubUntilDone(bathtest::kFoamA, bathtest::kFoamB, 400, zoomDragging), 246 - 9);
+    EXPECT_EQ(rubWhile(bathtest::kFoamA, bathtest::kFoamB, 400, zoomDragging), 246 - 9);
     upAt(bathtest::kFoamB);
     EXPECT_EQ(z->foam2()->opacity(), 0);
 
     PickZoomTool(BathViewZoom::ShowerAgain);
-    RubUntilDone({300, 900}, {340, 900}, 1000, zoomDragging);
+    rubWhile({300, 900}, {340, 900}, 1000, zoomDragging);
     upAt({340, 900});
     EXPECT_EQ(z->water()->opacity(), 246);
 
     PickZoomTool(BathViewZoom::Towel);
-    EXPECT_EQ(RubUntilDone(bathtest::kFoamA, bathtest::kFoamB, 400, zoomDragging), 246 - 9);
+    EXPECT_EQ(rubWhile(bathtest::kFoamA, bathtest::kFoamB, 400, zoomDragging), 246 - 9);
     upAt(bathtest::kFoamB);
     EXPECT_EQ(z->water()->opacity(), 0);
 
@@ -95,7 +95,7 @@ TEST_F(BathTest, PlaysThroughEveryStageToTheNextLevel) {
     const double toyIn = now();
     ASSERT_TRUE(advanceUntil([] { return zoom() == nullptr; }, 6.0));
     EXPECT_NEAR(now() - toyIn, 5.0, 0.05);
-    EXPECT_EQ(countOf(logLines(), "Done"), 1 + 4 + 1);
+    EXPECT_EQ(count(logLines(), "Done"), 1 + 4 + 1);
     EXPECT_FALSE(room()->dirt()->isVisible());
 
     // Drying: the hand points at the dryer's arrival place once it is there.

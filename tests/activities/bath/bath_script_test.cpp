@@ -12,34 +12,7 @@
 
 namespace {
 
-class BathScriptTest : public shelltest::ShellTest {
-  protected:
-    void deliver(const runner::ScriptEvent& e) {
-        const eng::Vec2 at = content(e.x, e.y);
-        switch (e.kind) {
-            case runner::ScriptEvent::Kind::Down:
-                down(at, e.id);
-                break;
-            case runner::ScriptEvent::Kind::Move:
-                move(at, e.id);
-                break;
-            case runner::ScriptEvent::Kind::Up:
-                up(at, e.id);
-                break;
-            case runner::ScriptEvent::Kind::KeyBack:
-                back();
-                break;
-            default:
-                FAIL() << "line " << e.line << ": not used by this playthrough";
-        }
-    }
-    int played(const std::string& file) const {
-        int n = 0;
-        for (const std::string& line : sounds())
-            n += line.rfind("\"" + file + "\"", 0) == 0;
-        return n;
-    }
-};
+using BathScriptTest = shelltest::ShellTest;
 
 TEST_F(BathScriptTest, TheScriptPlaysTheBathToTheNextLevel) {
     std::ifstream file(std::string(BRIMWELL_TESTS_DIR) + "/scripts/bath.txt");
@@ -48,11 +21,7 @@ TEST_F(BathScriptTest, TheScriptPlaysTheBathToTheNextLevel) {
     ASSERT_EQ(script.error, "");
 
     launch({1080, 2340});
-    for (const runner::ScriptEvent& e : script.events) {
-        while (now() + 1e-9 < e.time)
-            frames(1);
-        deliver(e);
-    }
+    replayScript(script);
     advance(1.0);
 
     const std::vector<std::string> expected = {"First_Screen", "MainScreen fade=1.0", "LevelScreen",

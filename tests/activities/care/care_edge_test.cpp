@@ -139,14 +139,14 @@ TEST_F(CareTest, TheTissueCountsMoveEventsNotDistance) {
     PickTool(CareView::kTissue);
     const eng::Vec2 nose = room()->nose()->position();
     // Wide swings, each still overlapping the nose (the tissue is 150 wide).
-    EXPECT_EQ(RubWhile(nose - eng::Vec2{90, 0}, nose + eng::Vec2{90, 0}, 100, roomDragging), 100);
+    EXPECT_EQ(rubWhile(nose - eng::Vec2{90, 0}, nose + eng::Vec2{90, 0}, 100, roomDragging), 100);
     EXPECT_EQ(room()->nose()->opacity(), 155);
     upAt(nose);
     EXPECT_EQ(room()->nose()->opacity(), 155);
     PickTool(CareView::kTissue);
-    EXPECT_EQ(RubWhile(nose, nose + eng::Vec2{1, 0}, 400, roomDragging), 146);
+    EXPECT_EQ(rubWhile(nose, nose + eng::Vec2{1, 0}, 400, roomDragging), 146);
     EXPECT_EQ(room()->nose()->opacity(), 0);
-    EXPECT_EQ(countOf(logLines(), "Done"), 1);
+    EXPECT_EQ(count(logLines(), "Done"), 1);
 }
 
 // The ear bud and the X-ray hit a single point with any part of their picture.
@@ -171,7 +171,7 @@ TEST_P(CarePointTargetTest, AnyPartOfTheImageOverThePointCounts) {
     // The point under the picture's top-right corner.
     moveTo(p.target - half + eng::Vec2{1, 1});
     EXPECT_FALSE(room()->dragging());
-    EXPECT_EQ(countOf(logLines(), "Done"), 1);
+    EXPECT_EQ(count(logLines(), "Done"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,8 +192,7 @@ TEST_F(CareTest, APopupOutsideTheRoomClosesWithoutReportingBack) {
     ASSERT_TRUE(ear->dragging());
     for (int i = 0; i < CareViewPopup::kSpotCount; ++i) {
         const eng::Vec2 finger = ear->spot(i)->position() - caretest::kBudReach;
-        for (int k = 0; k < 50; ++k)
-            moveTo(finger + eng::Vec2{k % 2 ? 2.f : -2.f, 0});
+        rub(finger - eng::Vec2{2, 0}, finger + eng::Vec2{2, 0}, 50);
     }
     EXPECT_EQ(ear->cleanedSpots(), CareViewPopup::kSpotCount);
     ASSERT_TRUE(advanceUntil([holder] { return holder->children().empty(); }, 2.5));
@@ -244,7 +243,7 @@ TEST_F(CarePopupTest, SpotsUnderTheTipAreRubbedTogether) {
     EXPECT_EQ(events, 50);
     EXPECT_EQ(popup()->spot(1)->opacity(), 0);
     EXPECT_EQ(popup()->cleanedSpots(), 2);
-    EXPECT_EQ(countOf(logLines(), "Done"), 1 + 2);  // the ear bud, two spots
+    EXPECT_EQ(count(logLines(), "Done"), 1 + 2);  // the ear bud, two spots
 }
 
 TEST_F(CarePopupTest, LettingTheBudGoKeepsEachSpotsDirt) {

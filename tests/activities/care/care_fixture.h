@@ -30,12 +30,7 @@ class CareTest : public shelltest::ShellTest {
   protected:
     void SetUp() override {
         ShellTest::SetUp();
-        host.adPause = 0;
-        launch();
-        WhichLevel = 2;
-        RedirectView(2);
-        frames(1);
-        clearTrace();
+        startActivity(2);
     }
 
     static CareView* room() { return screen<CareView>(); }
@@ -44,22 +39,6 @@ class CareTest : public shelltest::ShellTest {
         for (eng::Node* n : room()->children())
             if (auto* p = dynamic_cast<CareViewPopup*>(n)) return p;
         return nullptr;
-    }
-
-    void downAt(eng::Vec2 p, int id = 0) { down(content(p.x, p.y), id); }
-    void moveTo(eng::Vec2 p, int id = 0) { move(content(p.x, p.y), id); }
-    void upAt(eng::Vec2 p, int id = 0) { up(content(p.x, p.y), id); }
-
-    int countOf(const std::vector<std::string>& lines, const std::string& text) const {
-        return count(lines, text);
-    }
-    // How often an effect was started.
-    int played(const std::string& file) const {
-        const std::string head = "\"" + file + "\"";
-        int n = 0;
-        for (const std::string& line : sounds())
-            n += line.rfind(head, 0) == 0;
-        return n;
     }
 
     // The only tool the plate offers (opacity 255), or -1.
@@ -107,8 +86,7 @@ class CareTest : public shelltest::ShellTest {
     void IceTheBump() {
         PickTool(CareView::kIceBag);
         const eng::Vec2 bump = room()->bump()->position();
-        for (int i = 1; i <= 10; ++i)
-            moveTo(pickPoint + (bump - pickPoint) * (i / 10.f));
+        moveAlong(pickPoint, bump, 10);
         upAt(bump);
     }
     // One piece out with the tweezers: a drag from the plate straight to the piece.
@@ -120,17 +98,7 @@ class CareTest : public shelltest::ShellTest {
     }
     // The tube's nozzle onto scratch-list item i, within the drag in progress.
     void TreatScratch(int i) { moveTo(room()->scratch(i)->position() + kTubeReach); }
-    // Moves, one per frame, alternating between two points, while `dragging` holds, at most
-    // `limit` events; returns the number of events.
-    int RubWhile(eng::Vec2 a, eng::Vec2 b, int limit, bool (*dragging)()) {
-        int events = 0;
-        while (dragging() && events < limit) {
-            moveTo(events % 2 ? b : a);
-            ++events;
-            frames(1);
-        }
-        return events;
-    }
+    // What a rub goes on while: the tool is not yet let go by the room or the popup.
     static bool roomDragging() { return room() && room()->dragging(); }
     static bool popupDragging() { return popup() && popup()->dragging(); }
 
@@ -149,13 +117,8 @@ class CareTest : public shelltest::ShellTest {
     // Rubs spot i with the bud's tip until it is clean; returns the events it took.
     int RubSpot(int i) {
         const eng::Vec2 finger = popup()->spot(i)->position() - kBudReach;
-        int events = 0;
-        while (popup()->spot(i)->opacity() > 0 && events < 100) {
-            moveTo(finger + eng::Vec2{events % 2 ? 3.f : -3.f, 0});
-            ++events;
-            frames(1);
-        }
-        return events;
+        return rubWhile(finger - eng::Vec2{3, 0}, finger + eng::Vec2{3, 0}, 100,
+                        [i] { return popup()->spot(i)->opacity() > 0; });
     }
 
     eng::Vec2 pickPoint;

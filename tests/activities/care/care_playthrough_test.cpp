@@ -56,7 +56,7 @@ TEST_F(CareTest, PlaysThroughEveryStageToTheNextLevel) {
     // Nose: 246 rub events, the rubbing sound at most once a second (a move every frame).
     PickTool(CareView::kTissue);
     const eng::Vec2 nose = room()->nose()->position();
-    EXPECT_EQ(RubWhile(nose - eng::Vec2{4, 0}, nose + eng::Vec2{4, 0}, 400, roomDragging), 246);
+    EXPECT_EQ(rubWhile(nose - eng::Vec2{4, 0}, nose + eng::Vec2{4, 0}, 400, roomDragging), 246);
     EXPECT_EQ(room()->nose()->opacity(), 0);
     EXPECT_EQ(played("towel clean.mp3"), 5);
     upAt(nose);
@@ -83,7 +83,7 @@ TEST_F(CareTest, PlaysThroughEveryStageToTheNextLevel) {
     EXPECT_FALSE(room()->dragging());
     upAt(CareView::kFracture);
     const double xray = now();
-    EXPECT_EQ(countOf(logLines(), "Done"), 1 + 7 + 1 + 1);  // nose, spots, ear, X-ray
+    EXPECT_EQ(count(logLines(), "Done"), 1 + 7 + 1 + 1);  // nose, spots, ear, X-ray
     ASSERT_TRUE(advanceUntil([panel] { return panel->nextButton()->isVisible(); }, 15.0));
     EXPECT_NEAR(now() - xray, 14.0, 0.05);
     EXPECT_EQ(played("cheer.mp3"), 1);

@@ -32,7 +32,7 @@ TEST_F(CareScriptTest, TheScriptPlaysTheCareRoomToTheNextLevel) {
     // The script's times are counted from the care room's start.
     EXPECT_NEAR(firstTime("scene", "CareView"), 18.13, 0.01);
     // The nose, seven spots, the ear bud and the X-ray.
-    EXPECT_EQ(countOf(logLines(), "Done"), 10);
+    EXPECT_EQ(count(logLines(), "Done"), 10);
     EXPECT_EQ(played("plunger put.mp3"), 4);
     EXPECT_GE(played("towel clean.mp3"), 5 + 7);
     // The menu's play button, the level picture, the ice bag, the tweezers six times, the tube,

@@ -149,11 +149,8 @@ TEST_F(DentalStageTest, TheBrushCountsOneStepPerMoveTo245) {
     Dental* d = scene();
     // A single move puts the brush on the teeth; every move counts from there.
     downAt(kPickAt[Dental::kBrush]);
-    int moves = 0;
-    while (d->selected() != -1 && moves < 400) {
-        moveTo({dentaltest::kTeethFinger.x + (moves % 2 ? 4.f : -4.f), dentaltest::kTeethFinger.y});
-        ++moves;
-    }
+    const int moves = RubUntil(
+        dentaltest::kTeethFinger, [d] { return d->selected() == -1; }, 400);
     EXPECT_EQ(moves, 245);
     EXPECT_TRUE(d->isGuarded());
     upAt(dentaltest::kTeethFinger);

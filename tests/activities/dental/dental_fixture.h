@@ -29,35 +29,14 @@ inline constexpr eng::Vec2 kDirtFingers[] = {{300, 462}, {480, 479}};
 // For each green bit a finger where the plucker (hung by its top-right corner) covers it alone.
 inline constexpr eng::Vec2 kBitFingers[] = {{640, 640}, {600, 380}, {360, 700}, {360, 460}};
 
-// How often an effect was started (once or looping), in the harness's sound lines.
-inline int Played(const std::vector<std::string>& sounds, const std::string& file) {
-    const std::string head = "\"" + file + "\"";
-    int n = 0;
-    for (const std::string& line : sounds)
-        n += line.rfind(head, 0) == 0;
-    return n;
-}
-
 class DentalTest : public shelltest::ShellTest {
   protected:
     void SetUp() override {
         ShellTest::SetUp();
-        host.adPause = 0;
-        launch();
-        WhichLevel = 4;
-        RedirectView(4);
-        frames(1);
-        clearTrace();
+        startActivity(4);
     }
 
     static Dental* scene() { return screen<Dental>(); }
-
-    void downAt(eng::Vec2 p, int id = 0) { down(content(p.x, p.y), id); }
-    void moveTo(eng::Vec2 p, int id = 0) { move(content(p.x, p.y), id); }
-    void upAt(eng::Vec2 p, int id = 0) { up(content(p.x, p.y), id); }
-    void tapAt(eng::Vec2 p) { tap(content(p.x, p.y)); }
-
-    int played(const std::string& file) const { return Played(sounds(), file); }
 
     // Waits until the tool stands at its home and the scene takes touches again.
     void WaitForTool(int tool, double limit = 12.0) {
@@ -73,20 +52,15 @@ class DentalTest : public shelltest::ShellTest {
     }
     // Finger down on the tool, then `steps` moves to `finger` (the finger stays down).
     void PickAndMove(int tool, eng::Vec2 finger, int steps = 8) {
-        const eng::Vec2 from = kPickAt[tool];
-        downAt(from);
-        for (int i = 1; i <= steps; ++i)
-            moveTo(from + (finger - from) * (static_cast<float>(i) / static_cast<float>(steps)));
+        downAt(kPickAt[tool]);
+        moveAlong(kPickAt[tool], finger, steps);
     }
-    // Moves to either side of `finger` until done() holds or `limit` moves; returns the moves.
+    // Moves to either side of `finger`, no frames between, until done() holds or `limit`
+    // moves; returns the moves.
     template <class Done>
     int RubUntil(eng::Vec2 finger, Done done, int limit) {
-        int n = 0;
-        while (n < limit && !done()) {
-            moveTo({finger.x + (n % 2 ? 4.f : -4.f), finger.y});
-            ++n;
-        }
-        return n;
+        return rubWhile(
+            finger - eng::Vec2{4, 0}, finger + eng::Vec2{4, 0}, limit, [&] { return !done(); }, 0);
     }
 
     // --- The stages, as the player does them ---
@@ -150,13 +124,7 @@ class DentalTest : public shelltest::ShellTest {
             return;
         }
     }
-    void DragPiece(eng::Vec2 from, eng::Vec2 gap) {
-        const eng::Vec2 finger{gap.x, gap.y - 100};
-        downAt(from);
-        for (int i = 1; i <= 6; ++i)
-            moveTo(from + (finger - from) * (static_cast<float>(i) / 6.f));
-        upAt(finger);
-    }
+    void DragPiece(eng::Vec2 from, eng::Vec2 gap) { dragTo(from, {gap.x, gap.y - 100}, 6); }
     int BrushDirt() {
         WaitForTool(Dental::kDirtBrush);
         PickAndMove(Dental::kDirtBrush, kDirtFingers[0]);

@@ -11,10 +11,7 @@
 
 namespace {
 
-class DentalScriptTest : public shelltest::ShellTest {
-  protected:
-    int played(const std::string& file) const { return dentaltest::Played(sounds(), file); }
-};
+using DentalScriptTest = shelltest::ShellTest;
 
 TEST_F(DentalScriptTest, TheScriptPlaysTheDentalActivityToTheNextLevel) {
     const std::string path = std::string(BRIMWELL_TESTS_DIR) + "/scripts/dental.txt";

@@ -23,13 +23,7 @@ class KitchenHubTest : public KitchenTest {
     eng::Sprite* cake() const { return kitchen->panelItem(0); }
     // Drags the cake from its place so that, hanging 100 above the finger, it covers the mouth.
     void cakeToMouth() { dragIn(kitchen, {cake()->position(), fingerFor(Panda_Eating::kMouth)}); }
-    int eatings() const { return static_cast<int>(traceCount("\"BearEating.mp3\"")); }
-    size_t traceCount(const std::string& prefix) const {
-        size_t n = 0;
-        for (const std::string& line : sounds())
-            n += line.rfind(prefix, 0) == 0;
-        return n;
-    }
+    int eatings() const { return played("BearEating.mp3"); }
     eng::Sprite* hand() const { return kitchen->hintLayer()->tapHand(); }
 };
 
@@ -80,7 +74,7 @@ TEST_F(KitchenHubTest, AnEatenFoodIsNeverPickedAgain) {
     clearTrace();
     cakeToMouth();
     EXPECT_EQ(eatings(), 0);
-    EXPECT_EQ(traceCount("\"TapSound.mp3\""), 0u);
+    EXPECT_EQ(played("TapSound.mp3"), 0);
     EXPECT_EQ(cake()->position(), kitchen->home(0));
 }
 

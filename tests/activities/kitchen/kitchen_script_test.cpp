@@ -19,15 +19,7 @@ namespace {
 
 const std::string kScript = std::string(BRIMWELL_TESTS_DIR) + "/scripts/kitchen.txt";
 
-class KitchenScriptTest : public shelltest::ShellTest {
-  protected:
-    int played(const std::string& file) const {
-        int n = 0;
-        for (const std::string& line : sounds())
-            n += line.rfind("\"" + file + "\"", 0) == 0;
-        return n;
-    }
-};
+using KitchenScriptTest = shelltest::ShellTest;
 
 TEST_F(KitchenScriptTest, TheScriptPlaysTheKitchenToTheNextLevel) {
     const runner::ParsedScript script = runner::parseScriptFile(kScript);

@@ -24,14 +24,6 @@ eng::Vec2 thumbAt(int picture) {
 
 class KitchenPlaythroughTest : public KitchenTest {
   protected:
-    // Plays of a sound effect, once or looping.
-    int plays(const std::string& file) const {
-        const std::string prefix = "\"" + file + "\" ";
-        int n = 0;
-        for (const std::string& line : sounds())
-            n += line.rfind(prefix, 0) == 0;
-        return n;
-    }
     // Feeds the item waiting on the plate; it is eaten, and gone from the plate.
     void feed(int item) {
         eng::Sprite* food = kitchen->panelItem(item);
@@ -67,7 +59,7 @@ TEST_F(KitchenPlaythroughTest, FromTheWishToLevelFour) {
     // The whisk came in after the third; it mixes for 5 s.
     ASSERT_EQ(making->panelTool(CakeMaking::kWhisk)->position(), making->home(CakeMaking::kWhisk));
     dragIn(making, {making->home(CakeMaking::kWhisk), intoBowl});
-    EXPECT_EQ(plays("Stir.mp3"), 1);
+    EXPECT_EQ(played("Stir.mp3"), 1);
     advance(7.1);
     EXPECT_EQ(making->mixing()->tag(), 1);
     EXPECT_EQ(making->bowlContent(3)->opacity(), 255);
@@ -81,7 +73,7 @@ TEST_F(KitchenPlaythroughTest, FromTheWishToLevelFour) {
     EXPECT_EQ(making->steel()->tag(), 2);
     advance(4.9);
     EXPECT_EQ(making->steelBurn()->opacity(), 255);
-    EXPECT_EQ(plays("steam machine.mp3"), 1);
+    EXPECT_EQ(played("steam machine.mp3"), 1);
 
     // The hub closes it and opens decoration a second later.
     advance(0.6);
@@ -138,7 +130,7 @@ TEST_F(KitchenPlaythroughTest, FromTheWishToLevelFour) {
     advance(2.6);
     EXPECT_EQ(kitchen->childByTag(Panda_Eating::kSubSceneTag), nullptr);
     feed(1);
-    EXPECT_EQ(plays("BearEating.mp3"), 2);
+    EXPECT_EQ(played("BearEating.mp3"), 2);
 
     // Over: the rice never brings the bubble back, and the panel offers the next level.
     advance(3.5);

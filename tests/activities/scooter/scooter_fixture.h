@@ -22,12 +22,7 @@ class ScooterTest : public shelltest::ShellTest {
   protected:
     void SetUp() override {
         ShellTest::SetUp();
-        host.adPause = 0;
-        launch();
-        WhichLevel = 7;
-        RedirectView(7);
-        frames(1);
-        clearTrace();
+        startActivity(7);
     }
 
     static Scooter* scooter() { return screen<Scooter>(); }
@@ -48,19 +43,6 @@ class ScooterTest : public shelltest::ShellTest {
         return layer;
     }
 
-    void downAt(eng::Vec2 p, int id = 0) { down(content(p.x, p.y), id); }
-    void moveTo(eng::Vec2 p, int id = 0) { move(content(p.x, p.y), id); }
-    void upAt(eng::Vec2 p, int id = 0) { up(content(p.x, p.y), id); }
-    void tapAt(eng::Vec2 p) { tap(content(p.x, p.y)); }
-
-    // How often an effect was started (once or looping).
-    int played(const std::string& file) const {
-        const std::string head = "\"" + file + "\"";
-        int n = 0;
-        for (const std::string& line : sounds())
-            n += line.rfind(head, 0) == 0;
-        return n;
-    }
     // The engine's id of the first start of an effect, as the trace gives it.
     std::string effectIdOf(const std::string& file) const {
         const std::string head = "\"" + file + "\" id=";
@@ -95,13 +77,7 @@ class ScooterTest : public shelltest::ShellTest {
     // number of events.
     template <class Done>
     int RubUntil(eng::Vec2 at, int limit, Done done) {
-        int events = 0;
-        while (!done() && events < limit) {
-            moveTo({at.x + (events % 2 ? 4.f : -4.f), at.y});
-            ++events;
-            frames(1);
-        }
-        return events;
+        return rubWhile(at - eng::Vec2{4, 0}, at + eng::Vec2{4, 0}, limit, [&] { return !done(); });
     }
 
     // The finger over the body with the sponge held 100 above it.

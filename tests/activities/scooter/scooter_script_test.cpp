@@ -18,25 +18,6 @@ class ScooterScriptTest : public scootertest::ScooterTest {
     // The script starts from the launch, not from the garage.
     void SetUp() override { ShellTest::SetUp(); }
 
-    void deliver(const runner::ScriptEvent& e) {
-        const eng::Vec2 at = content(e.x, e.y);
-        switch (e.kind) {
-            case runner::ScriptEvent::Kind::Down:
-                down(at, e.id);
-                break;
-            case runner::ScriptEvent::Kind::Move:
-                move(at, e.id);
-                break;
-            case runner::ScriptEvent::Kind::Up:
-                up(at, e.id);
-                break;
-            case runner::ScriptEvent::Kind::KeyBack:
-                back();
-                break;
-            default:
-                FAIL() << "line " << e.line << ": not used by this playthrough";
-        }
-    }
     // Game time at which an effect was first started (once or looping); -1 if never.
     double firstPlayed(const std::string& file) const {
         for (const eng::Trace::Line& line : traceLines())
@@ -54,11 +35,7 @@ TEST_F(ScooterScriptTest, TheScriptPlaysTheGarageToTheNextLevel) {
     ASSERT_EQ(script.error, "");
 
     launch({1080, 2340});
-    for (const runner::ScriptEvent& e : script.events) {
-        while (now() + 1e-9 < e.time)
-            frames(1);
-        deliver(e);
-    }
+    replayScript(script);
     advance(1.0);
 
     const std::vector<std::string> expected = {"First_Screen",   "MainScreen fade=1.0",
