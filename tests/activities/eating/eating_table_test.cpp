@@ -201,6 +201,19 @@ TEST_F(EatingTableTest, ACancelledDragLeavesTheCopyForTheNextTouchToCarry) {
     EXPECT_EQ(table()->dragCopy(), nullptr);
 }
 
+TEST_F(EatingTableTest, TheBackKeyLeavesTheTableAndTheDragAsTheyAre) {
+    ServePizza();
+    downAt(table()->item(kPizza)->position());
+    EatingView* before = table();
+    back();
+    advance(1.0);
+    EXPECT_EQ(table(), before);
+    EXPECT_TRUE(scenes().empty());
+    EXPECT_TRUE(table()->dragging());
+    moveTo({500, 700});
+    EXPECT_TRUE(near(table()->dragCopy()->position(), {500, 700}));
+}
+
 TEST_F(EatingTableTest, AnUnknownThoughtShowsAnEmptyBubbleAndLeadsNowhere) {
     QuietTable();
     SettingPanel* panel = table()->settingPanelLayer();
