@@ -195,14 +195,7 @@ void CareView::HideAllArrowHint() {
 }
 
 int CareView::PickTool() const {
-    const eng::Vec2 local = plate->convertToNodeSpace(convertToWorldSpace(touchPoint));
-    for (size_t i = 0; i < traySprites.size(); ++i) {
-        const eng::Sprite* t = traySprites[i];
-        if (t->boundingBox().contains(local) && t->isVisible() && t->tag() != kInUseTag &&
-            t->opacity() == 255)
-            return static_cast<int>(i);
-    }
-    return -1;
+    return HitTool({traySprites.begin(), traySprites.end()}, this, touchPoint);
 }
 
 bool CareView::onTouchBegan(const eng::Touch&) {
@@ -437,17 +430,13 @@ void CareView::onTouchEnded(const eng::Touch&) {
     if (!isDragging) return;
     // Let go before the job was done: the tool goes back; what it treated stays treated.
     isDragging = false;
-    eng::Sprite* copy = dragSprite.get();
-    dragSprite.reset();
     HideAllArrowHint();
     tapHint->HideHint();
+    eng::Sprite* copy = dragSprite.get();
     if (!copy) return;
     const int number = copy->tag();
     PointAtTool(number);
-    eng::Sprite* held = traySprites[static_cast<size_t>(number)];
-    held->setTag(0);
-    held->setVisible(true);
-    copy->removeFromParent();
+    PutBackTool(traySprites[static_cast<size_t>(number)], dragSprite);
 }
 
 void CareView::ToolsEntry(int tool) {

@@ -11,6 +11,7 @@
 #include "engine/ref.h"
 #include "engine/sprite.h"
 #include "kit/SceneFrame.h"
+#include "kit/ToolPickup.h"
 
 class HintAnimation;
 
@@ -27,7 +28,7 @@ class CareView : public GuardFrameLayer {
     static constexpr int kXRay = 6;
     static constexpr int kToolCount = 7;
 
-    static constexpr int kInUseTag = 10;
+    static constexpr int kInUseTag = kToolInUseTag;
     // Pieces and scratch-list items already treated: not fully opaque any more.
     static constexpr uint8_t kTreatedOpacity = 254;
     static constexpr int kArrowHintCount = 20;

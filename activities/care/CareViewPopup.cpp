@@ -26,7 +26,6 @@ constexpr int kEarBudZ = 15;
 constexpr int kArrowHintZ = 20;
 constexpr int kMopZ = 50;
 constexpr int kTapHintZ = 80;
-constexpr int kDragZ = 100;
 
 constexpr eng::Vec2 kArrowLift{0, 50};
 // The cotton tip, inside the drag copy's top-left corner.
@@ -89,9 +88,7 @@ void CareViewPopup::HideAllArrowHint() {
 
 bool CareViewPopup::onTouchBegan(const eng::Touch&) {
     eng::Sprite* bud = toolSprites[0];
-    if (isDragging || !bud->boundingBox().contains(touchPoint) || !bud->isVisible() ||
-        bud->tag() == kInUseTag || bud->opacity() != 255)
-        return true;
+    if (isDragging || HitTool({bud}, this, touchPoint) < 0) return true;
 
     tapHint->stopAllActions();
     tapHint->HideHint();
@@ -99,11 +96,7 @@ bool CareViewPopup::onTouchBegan(const eng::Touch&) {
     for (size_t i = 0; i < earDirts.size(); ++i)
         if (earDirts[i]->opacity() > 0)
             arrowHints[i]->ShowArrowHint(earDirts[i]->position() + kArrowLift, 0, 0, 0);
-    bud->setVisible(false);
-    bud->setTag(kInUseTag);
-    eng::Sprite* copy = createSprite(this, bud->texture(), touchPoint, kDragZ);
-    copy->setTag(0);
-    dragSprite = copy;
+    dragSprite = TakeTool(this, bud, 0, touchPoint);
     isDragging = true;
     return true;
 }
@@ -164,8 +157,5 @@ void CareViewPopup::onTouchEnded(const eng::Touch&) {
     tapHint->HideHint();
     eng::Sprite* bud = toolSprites[0];
     tapHint->ShowTapHintHand(bud->position(), 0, 0);
-    bud->setTag(0);
-    bud->setVisible(true);
-    if (eng::Sprite* copy = dragSprite.get()) copy->removeFromParent();
-    dragSprite.reset();
+    PutBackTool(bud, dragSprite);
 }

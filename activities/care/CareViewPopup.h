@@ -9,6 +9,7 @@
 #include "engine/ref.h"
 #include "engine/sprite.h"
 #include "kit/SceneFrame.h"
+#include "kit/ToolPickup.h"
 
 class HintAnimation;
 
@@ -19,7 +20,7 @@ class ParticleSystem;
 class CareViewPopup : public GuardFrameLayer {
   public:
     static constexpr int kSpotCount = 7;
-    static constexpr int kInUseTag = 10;
+    static constexpr int kInUseTag = kToolInUseTag;
     static constexpr int kArrowHintCount = 20;
     // Where the ear bud waits on the popup once it has slid in.
     static constexpr eng::Vec2 kEarBudPlace{540, 340};
