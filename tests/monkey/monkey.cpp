@@ -200,8 +200,10 @@ class Generator {
         collectTargets(scene);
         Gesture g;
         const int roll = rng_.range(1, 100);
-        if (roll <= 28) {
+        if (roll <= 22) {
             tap(g);
+        } else if (roll <= 28) {
+            mash(g);
         } else if (roll <= 46) {
             drag(g);
         } else if (roll <= 56) {
@@ -308,6 +310,25 @@ class Generator {
         const int moves = rng_.range(4, 60);
         g.text = "drag " + pointText(a) + " to " + pointText(b) + format(" in %d moves", moves);
         stroke(g, 0, 0, a, b, moves, false);
+        if (rng_.chance(0.1)) {
+            // The back key while the finger is still on its way.
+            g.steps.push_back({rng_.range(1, moves), Step::Kind::Back, 0, {}, {}, {}});
+            g.text += ", the back key on the way";
+        }
+    }
+
+    // The same spot again and again, as fast as a finger goes.
+    void mash(Gesture& g) {
+        const eng::Vec2 p = point();
+        const int taps = rng_.range(3, 12);
+        g.text = format("%d taps on ", taps) + pointText(p);
+        int f = 0;
+        for (int i = 0; i < taps; ++i) {
+            g.steps.push_back({f, Step::Kind::Down, 0, p, {}, {}});
+            f += rng_.range(1, 3);
+            g.steps.push_back({f, Step::Kind::Up, 0, p, {}, {}});
+            f += rng_.range(1, 4);
+        }
     }
 
     // Back and forth on the spot, drifting: the rubbing, rinsing and wiping stages count moves.
