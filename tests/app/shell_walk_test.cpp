@@ -19,9 +19,15 @@ class ShellWalkTest : public ShellTest {
     // The walk is about the shell, not the activities: an activity counts as finished as soon
     // as it is running, so its panel offers the next button (the stand-in hubs do this
     // themselves; a real activity gets the same shortcut).
+    // A swallowing popup over the hub keeps taps from the hub's panel, so then it is the
+    // popup's own panel that offers the next button (the toy repair opens one at once).
     void finishRunningActivity() {
         auto* hub = screen<FramedLayer>();
         SettingPanel* panel = hub ? hub->settingPanelLayer() : nullptr;
+        for (eng::Node* child : hub ? hub->children() : std::vector<eng::Node*>{})
+            if (auto* popup = dynamic_cast<FramedLayer*>(child);
+                popup && popup->frameTraits().swallowsTouches && popup->settingPanelLayer())
+                panel = popup->settingPanelLayer();
         if (panel && !panel->nextButton()->isVisible()) panel->OpenSettingPanel();
     }
     void step() {
