@@ -1,0 +1,130 @@
+#include "activities/toyrepair/ToyRepairCloseUp.h"
+
+#include <algorithm>
+
+#include "activities/toyrepair/ToyRepair.h"
+#include "engine/action.h"
+#include "engine/log.h"
+#include "kit/Effects.h"
+#include "kit/Helpers.h"
+#include "kit/HintAnimation.h"
+#include "kit/ToolPickup.h"
+
+namespace {
+
+constexpr float kNozzleBelowTop = 15;
+constexpr eng::Vec2 kSprayAt{34, -15};  // y from the copy's top
+constexpr float kSprayAngle = 180;
+constexpr double kPuffGap = 0.3;
+
+}  // namespace
+
+namespace toyrepair {
+
+void CreateHints(eng::Node* layer, HintAnimation*& tapHint, ArrowHints& arrowHints) {
+    tapHint = HintAnimation::create();
+    layer->addChild(tapHint, 80);
+    for (HintAnimation*& hint : arrowHints) {
+        hint = HintAnimation::create();
+        layer->addChild(hint, 20);
+    }
+}
+
+void HideArrowHints(const ArrowHints& arrowHints) {
+    for (HintAnimation* hint : arrowHints)
+        hint->HideArrowHint();
+}
+
+}  // namespace toyrepair
+
+void ToyRepairCloseUp::HideAllArrowHint() {
+    toyrepair::HideArrowHints(arrowHints);
+}
+
+eng::Sprite* ToyRepairCloseUp::PickUp(const eng::Touch& touch, eng::Sprite* icon, int number) {
+    tapHint->stopAllActions();
+    tapHint->HideHint();
+    TapSound();
+    eng::Sprite* copy = TakeTool(this, icon, number, touchPoint);
+    dragSprite = copy;
+    isDragging = true;
+    dragFinger = touch.id;
+    return copy;
+}
+
+bool ToyRepairCloseUp::HoldsTool(const eng::Touch& touch) const {
+    return isDragging && dragSprite && touch.id == dragFinger;
+}
+
+void ToyRepairCloseUp::ReturnTool(eng::Sprite* icon) {
+    HideAllArrowHint();
+    tapHint->HideHint();
+    tapHint->ShowTapHintHand(icon->position(), 0, 0);
+    isDragging = false;
+    PutBackTool(icon, dragSprite);
+}
+
+void ToyRepairCloseUp::onTouchCancelled(const eng::Touch& touch) {
+    if (HoldsTool(touch) && !isGuarded()) onTouchEnded(touch);
+}
+
+void ToyRepairCloseUp::SlideToolIn(int number) {
+    eng::Sprite* icon = tools[static_cast<size_t>(number)];
+    const eng::Vec2 arrival{icon->positionX() + toyrepair::kSlideIn, icon->positionY()};
+    ToolEntry(icon, arrival, 0.5f);
+    background->runAction(
+        eng::sequence(eng::delay(1.0), eng::call([this, arrival] {
+                          tapHint->ShowTapHintHand({arrival.x - 20, arrival.y}, 0, 0.7f);
+                      })));
+}
+
+void ToyRepairCloseUp::AttachSpray(eng::Sprite* copy) {
+    eng::ParticleSystem* spray = eng::ParticleSystem::create("ClassroomWaterSpray.plist");
+    if (!spray) return;
+    spray->setPosition(kSprayAt.x, copy->contentSize().height + kSprayAt.y);
+    copy->addChild(spray, -1);
+    spray->stopSystem();
+    spray->setAngle(kSprayAngle);
+    sprayParticle = spray;
+}
+
+bool ToyRepairCloseUp::Spray(eng::Sprite* copy, eng::Sprite* water) {
+    const eng::Rect box = copy->boundingBox();
+    const eng::Vec2 nozzle{box.minX(), box.maxY() - kNozzleBelowTop};
+    if (!water->boundingBox().contains(nozzle) || water->opacity() >= 255) return false;
+    AddOpacity(water, +1);
+    eng::ParticleSystem* spray = sprayParticle.get();
+    if (spray && !spray->hasRunningAction()) {
+        spray->runAction(eng::delay(kPuffGap));
+        spray->resetSystem();
+        PlaySound("water spray.mp3");
+    }
+    return true;
+}
+
+void ToyRepairCloseUp::FinishRub(eng::Sprite* water, uint8_t finalOpacity, float lock) {
+    AddParticle(this, water->position(), false, true, 1000, true);
+    AppriciationSound(this);
+    water->setOpacity(finalOpacity);
+    eng::log("Done");
+    HideAllArrowHint();
+    isDragging = false;
+    Touch_Method(lock);
+    if (eng::Sprite* copy = dragSprite.get()) {
+        ToolExit(copy, {copy->positionX() + toyrepair::kSlideOut, copy->positionY()}, 0);
+        copy->runAction(eng::sequence(eng::delay(1.0), eng::removeSelf()));
+    }
+}
+
+void ToyRepairCloseUp::CloseAndReport(int stage) {
+    PlaySound("pop_up_close.mp3");
+    runAction(eng::sequence(eng::scaleTo(0.5, 0), eng::call([this, stage] {
+                                if (auto* hub = dynamic_cast<ToyRepair*>(parent()))
+                                    hub->ItemCome(stage);
+                            }),
+                            eng::removeSelf()));
+}
+
+void ToyRepairCloseUp::AddOpacity(eng::Sprite* sprite, int delta) {
+    sprite->setOpacity(static_cast<uint8_t>(std::clamp(sprite->opacity() + delta, 0, 255)));
+}

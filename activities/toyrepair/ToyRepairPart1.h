@@ -1,0 +1,48 @@
+// The puzzle close-up: the cracked puzzle toy is rebuilt from four pieces, each dragged from
+// the tray onto its own outline on the board, in any order; then the pieces fade into the whole
+// toy and the close-up reports back to the room.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "activities/toyrepair/ToyRepairCloseUp.h"
+#include "engine/geometry.h"
+
+class ToyRepairPart1 : public ToyRepairCloseUp {
+  public:
+    static constexpr int kPieceCount = 4;
+
+    static eng::Scene* createScene();
+    std::string className() const override { return "ToyRepairPart1"; }
+    bool init() override;
+
+    // The close-up shows no arrows and brings in no tools.
+    void ShowHint(int) {}
+    void ToolsEntry(int) {}
+
+    // Where piece i (0..3) belongs on the board, and where it waits in the tray.
+    static eng::Vec2 PiecePosition(int i);
+    static eng::Vec2 TrayPosition(int i);
+
+    // --- For tests ---
+    eng::Sprite* piece(int i) const { return pieces[static_cast<size_t>(i)]; }
+    eng::Sprite* outline(int i) const { return outlines[static_cast<size_t>(i)]; }
+    // The tray pieces are the close-up's tools.
+    eng::Sprite* thumb(int i) const { return tool(i); }
+    eng::Sprite* finishedToy() const { return finalToy; }
+
+  protected:
+    bool onTouchBegan(const eng::Touch& touch) override;
+    void onTouchMoved(const eng::Touch& touch) override;
+    void onTouchEnded(const eng::Touch& touch) override;
+
+  private:
+    void BuildLayout();
+    void PlacePiece(int i);
+    void PuzzleDone();
+
+    std::array<eng::Sprite*, kPieceCount> outlines{};
+    std::array<eng::Sprite*, kPieceCount> pieces{};
+    eng::Sprite* finalToy = nullptr;
+};
