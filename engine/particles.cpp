@@ -17,7 +17,7 @@ namespace eng {
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
-constexpr float kEndless = -1.f;
+constexpr float kEndless = ParticleSystem::kEndless;
 
 float radians(float degrees) {
     return degrees * kPi / 180.f;
@@ -310,6 +310,23 @@ bool ParticleSystem::isActive() const {
 
 int ParticleSystem::particleCount() const {
     return int(impl_->particles.size());
+}
+
+void ParticleSystem::setDuration(float seconds) {
+    impl_->emitter.duration = seconds;
+}
+
+float ParticleSystem::duration() const {
+    return impl_->emitter.duration;
+}
+
+void ParticleSystem::setTotalParticles(int count) {
+    impl_->emitter.maxParticles = std::max(0, count);
+    impl_->particles.reserve(size_t(impl_->emitter.maxParticles));
+}
+
+int ParticleSystem::totalParticles() const {
+    return impl_->emitter.maxParticles;
 }
 
 void ParticleSystem::setAngle(float degrees) {

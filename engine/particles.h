@@ -11,6 +11,9 @@ namespace eng {
 
 class ParticleSystem : public Node {
   public:
+    // A duration that emits until stopSystem().
+    static constexpr float kEndless = -1.f;
+
     // A missing or unreadable file logs "missing asset: <name>" and yields an empty system
     // that finishes at once.
     static ParticleSystem* create(const std::string& file) {
@@ -28,6 +31,14 @@ class ParticleSystem : public Node {
     bool isActive() const;
     int particleCount() const;
     void setAutoRemoveOnFinish(bool on) { autoRemove_ = on; }
+    // How long the system emits, in seconds from its start (or its last reset); kEndless
+    // emits without end. The file gives the first value.
+    void setDuration(float seconds);
+    float duration() const;
+    // The most particles alive at once; the system emits that many over a particle's lifespan,
+    // so the rate follows.
+    void setTotalParticles(int count);
+    int totalParticles() const;
     // Emission angle in degrees (counter-clockwise from +x, as the files give it).
     void setAngle(float degrees);
     float angle() const;

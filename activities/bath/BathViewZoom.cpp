@@ -149,9 +149,9 @@ void BathViewZoom::BuildLayout() {
     eng::Sprite* eyelids = createSprite(this, kEyelids.image, kEyelids.position);
     eyelids->runAction(eng::repeatForever(
         eng::sequence(eng::hide(), eng::delay(2.0), eng::show(), eng::delay(0.1))));
-    // The file itself emits without end (duration -1).
     if (eng::ParticleSystem* bubbles = eng::ParticleSystem::create(kBubbles.image)) {
         bubbles->setPosition(kBubbles.position);
+        bubbles->setDuration(eng::ParticleSystem::kEndless);
         addChild(bubbles);
     }
 

@@ -57,6 +57,7 @@ constexpr float kDropStartScale = 0.2f;
 
 constexpr eng::Vec2 kSpongeBubblesAt{20, 30};
 constexpr float kSpongeBubblesScale = 3.5f;
+constexpr int kSpongeBubblesTotal = 50;
 constexpr eng::Vec2 kShowerSprayAt{0, 164};
 
 constexpr eng::Vec2 kWashBurstAt{377, 565};
@@ -131,6 +132,7 @@ void Scooter::createPanel() {
     spongeParticle = eng::ParticleSystem::create("spongeBubbles_SD.plist");
     spongeParticle->setPosition(kSpongeBubblesAt);
     spongeParticle->setScale(kSpongeBubblesScale);
+    spongeParticle->setTotalParticles(kSpongeBubblesTotal);
     workTools[kSponge]->addChild(spongeParticle, -1);
     spongeParticle->stopSystem();
 

@@ -3,6 +3,7 @@
 // and the towel, the hints, and the back key.
 #include <algorithm>
 
+#include "engine/particles.h"
 #include "kit/HintAnimation.h"
 #include "kit/SettingPanel.h"
 #include "tests/activities/scooter/scooter_fixture.h"
@@ -199,6 +200,18 @@ TEST_F(ScooterTest, TheRubbingSoundRepeatsAtMostEveryTwoSeconds) {
     advance(0.4);
     RubUntil(kSpongeOverBody, 4, [] { return false; });
     EXPECT_EQ(played("soap rub.mp3"), 2);
+    upAt(kSpongeOverBody);
+}
+
+// The sponge's bubbles start when it is picked, up to 50 of them (the file alone gives 30).
+TEST_F(ScooterTest, TheSpongeFoamsWithUpToFiftyBubbles) {
+    WaitForTool(Scooter::kSponge);
+    eng::ParticleSystem* bubbles = scooter()->spongeBubbles();
+    EXPECT_FALSE(bubbles->isActive());
+    downAt(PickPoint(Scooter::kSponge));
+    advance(2.0);  // past a bubble's life: as many are born as die
+    EXPECT_GT(bubbles->particleCount(), 40);
+    EXPECT_LE(bubbles->particleCount(), 50);
     upAt(kSpongeOverBody);
 }
 

@@ -129,6 +129,54 @@ TEST_F(ParticlesTest, ResetStartsAgainFromTheBeginning) {
     EXPECT_EQ(ps->particleCount(), 0);
 }
 
+// The duration set on a running system: an endless one keeps a burst going, a set one stops
+// an endless file, counted from the start.
+TEST_F(ParticlesTest, SetDurationMakesABurstEndlessAndAnEndlessFileStop) {
+    auto values = steadyStream();
+    values["duration"] = "0.5";
+    eng::ParticleSystem* burst = add(write("burst.plist", values));
+    eng::ParticleSystem* stream = add(write("stream.plist", steadyStream()));
+    EXPECT_FLOAT_EQ(burst->duration(), 0.5f);
+    EXPECT_FLOAT_EQ(stream->duration(), eng::ParticleSystem::kEndless);
+    burst->setDuration(eng::ParticleSystem::kEndless);
+    stream->setDuration(1.0f);
+    advance(0.5);
+    stream->stopSystem();
+    stream->resetSystem();  // the duration counts again from here
+    advance(3.0);
+    EXPECT_TRUE(burst->isActive());
+    EXPECT_NEAR(burst->particleCount(), 10, 1);
+    EXPECT_FALSE(stream->isActive());
+    EXPECT_EQ(stream->particleCount(), 0);
+    // Emitting for 1 s after the reset: its last particles die 1 s later, not before.
+    stream->resetSystem();
+    advance(1.5);
+    EXPECT_TRUE(stream->isActive());
+    EXPECT_GT(stream->particleCount(), 0);
+}
+
+// The total bounds the live particles and sets the rate: that many over a lifespan.
+TEST_F(ParticlesTest, SetTotalParticlesBoundsTheLiveCountAndTheRateFollows) {
+    eng::ParticleSystem* more = add(write("stream.plist", steadyStream()));
+    eng::ParticleSystem* fewer = add(write("stream.plist", steadyStream()));
+    EXPECT_EQ(more->totalParticles(), 10);
+    more->setTotalParticles(50);
+    fewer->setTotalParticles(4);
+    advance(0.5);
+    EXPECT_NEAR(more->particleCount(), 25, 1);
+    EXPECT_NEAR(fewer->particleCount(), 2, 1);
+    advance(2.0);
+    EXPECT_LE(more->particleCount(), 50);
+    EXPECT_GE(more->particleCount(), 45);  // one born every 0.02 s, on 1/60 s frames
+    EXPECT_LE(fewer->particleCount(), 4);
+    EXPECT_GE(fewer->particleCount(), 3);
+    EXPECT_EQ(more->totalParticles(), 50);
+    fewer->setTotalParticles(-3);
+    EXPECT_EQ(fewer->totalParticles(), 0);
+    advance(1.1);
+    EXPECT_EQ(fewer->particleCount(), 0);
+}
+
 TEST_F(ParticlesTest, FinishedSystemRemovesItselfWhenAsked) {
     auto values = steadyStream();
     values["duration"] = "0.2";
