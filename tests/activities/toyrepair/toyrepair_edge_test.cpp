@@ -1,0 +1,287 @@
+// The toy repair's edge cases: the room's locks and silent back key, the puzzle's refused
+// drops, locks and fingers, and the close-ups' tools let go halfway, counted only over the toy,
+// one target per pick-up, and the locks after each stage.
+#include <gtest/gtest.h>
+
+#include "engine/menu.h"
+#include "kit/HintAnimation.h"
+#include "tests/activities/toyrepair/toyrepair_fixture.h"
+
+namespace {
+
+using toyrepairtest::ToyRepairTest;
+
+// A close-up opened on its own, at the offset its room would give it, for the tests that need
+// only that close-up.
+class CloseUpTest : public ToyRepairTest {
+  protected:
+    template <class T>
+    T* OpenAlone() {
+        runScene(T::createScene());
+        T* layer = screen<T>();
+        if (layer) layer->setPositionY(HeightAdjust);
+        return layer;
+    }
+};
+
+bool nearPoint(eng::Vec2 a, eng::Vec2 b) {
+    return std::abs(a.x - b.x) < 0.5f && std::abs(a.y - b.y) < 0.5f;
+}
+
+TEST_F(ToyRepairTest, TheRoomRefusesTouchesForThreeSecondsAndIgnoresTheBackKey) {
+    ToyRepair* r = room();
+    EXPECT_TRUE(r->isGuarded());
+    advance(2.9);
+    EXPECT_TRUE(r->isGuarded()) << "the puzzle toy's 3 s, beside the 2 s start lock";
+    advance(0.2);
+    EXPECT_FALSE(r->isGuarded());
+
+    // Neither touches on the room nor the back key change anything, in any stage.
+    for (int round = 0; round < 2; ++round) {
+        clearTrace();
+        tapAt({387, 266});
+        tapAt({100, 900});
+        back();
+        frames(2);
+        EXPECT_EQ(room(), r);
+        EXPECT_TRUE(sounds().empty()) << "round " << round;
+        ASSERT_NE(puzzle(), nullptr);
+        EXPECT_FALSE(puzzle()->dragging());
+        if (round == 0) advance(1.0);
+    }
+    SolvePuzzle();
+    ASSERT_TRUE(advanceUntil([] { return puzzle() == nullptr; }, 3.0));
+    // During the hand-over the room is locked and its panel ignores taps, keeping its look.
+    EXPECT_TRUE(r->isGuarded());
+    EXPECT_FALSE(roomPanel()->gearButton()->isEnabled());
+    EXPECT_TRUE(roomPanel()->gearButton()->isVisible());
+    back();
+    EXPECT_EQ(room(), r);
+}
+
+TEST_F(ToyRepairTest, APuzzlePieceGoesOnlyOnItsOwnPlaceAndBackToTheTrayWhenLetGo) {
+    ASSERT_TRUE(advanceUntil([] { return ready(puzzle()); }, 5.0));
+    ToyRepairPart1* p = puzzle();
+    const eng::Vec2 tray = ToyRepairPart1::TrayPosition(0);
+    downAt(tray);
+    ASSERT_TRUE(p->dragging());
+    EXPECT_EQ(p->thumb(0)->tag(), kToolInUseTag);
+    EXPECT_FALSE(p->thumb(0)->isVisible());
+    EXPECT_EQ(pictureOf(p->dragCopy()), "TR_Puzzle_Use_1.png") << "the board piece in hand";
+
+    // Over every other piece's place it keeps following the finger.
+    for (int other = 1; other < ToyRepairPart1::kPieceCount; ++other) {
+        moveTo(ToyRepairPart1::PiecePosition(other));
+        EXPECT_TRUE(p->dragging()) << other;
+        EXPECT_FALSE(p->piece(0)->isVisible());
+        EXPECT_FALSE(p->piece(other)->isVisible());
+        EXPECT_TRUE(nearPoint(p->dragCopy()->position(), ToyRepairPart1::PiecePosition(other)));
+    }
+    const eng::Vec2 away{600, 1000};
+    moveTo(away);
+    upAt(away);
+    EXPECT_FALSE(p->dragging());
+    EXPECT_EQ(p->dragCopy(), nullptr);
+    EXPECT_TRUE(p->thumb(0)->isVisible());
+    EXPECT_EQ(p->thumb(0)->tag(), 0);
+    EXPECT_TRUE(nearPoint(p->tapHintLayer()->tapHand()->position(), tray));
+
+    // The next pick-up of the same piece goes on as before.
+    PlacePiece(0);
+    EXPECT_TRUE(p->piece(0)->isVisible());
+    EXPECT_FALSE(p->thumb(0)->isVisible());
+}
+
+TEST_F(ToyRepairTest, AfterAPlacedPieceTouchesAreTakenButDoNothingForOneSecond) {
+    PlacePiece(0);
+    ToyRepairPart1* p = puzzle();
+    ASSERT_TRUE(p->isGuarded());
+    advance(0.9);
+    const eng::Vec2 tray = ToyRepairPart1::TrayPosition(1);
+    downAt(tray);
+    EXPECT_FALSE(p->dragging());
+    EXPECT_TRUE(p->thumb(1)->isVisible());
+    // The lock ends during the touch: its later moves still pick and drag nothing.
+    advance(0.2);
+    ASSERT_FALSE(p->isGuarded());
+    moveAlong(tray, ToyRepairPart1::PiecePosition(1), 8);
+    upAt(ToyRepairPart1::PiecePosition(1));
+    EXPECT_FALSE(p->piece(1)->isVisible());
+    // The close-up took the touch and kept it from the room: its end is logged once.
+    EXPECT_EQ(count(logLines(), "Vec2(242,804)"), 1);
+}
+
+TEST_F(ToyRepairTest, ASecondFingerNeitherPicksNorMovesNorDropsThePieceInHand) {
+    ASSERT_TRUE(advanceUntil([] { return ready(puzzle()); }, 5.0));
+    ToyRepairPart1* p = puzzle();
+    downAt(ToyRepairPart1::TrayPosition(2), 0);
+    downAt(ToyRepairPart1::TrayPosition(3), 1);
+    EXPECT_TRUE(p->thumb(3)->isVisible());
+    EXPECT_EQ(p->dragCopy()->tag(), 2);
+    moveTo(ToyRepairPart1::PiecePosition(2), 1);
+    EXPECT_FALSE(p->piece(2)->isVisible()) << "the other finger carries nothing";
+    upAt({600, 1000}, 1);
+    ASSERT_TRUE(p->dragging());
+    EXPECT_FALSE(p->thumb(2)->isVisible());
+
+    moveTo(ToyRepairPart1::PiecePosition(2), 0);
+    EXPECT_TRUE(p->piece(2)->isVisible());
+    upAt(ToyRepairPart1::PiecePosition(2), 0);
+
+    // A cancelled finger lets go as a lifted one: the piece is back in the tray.
+    advance(1.1);
+    downAt(ToyRepairPart1::TrayPosition(3), 0);
+    ASSERT_TRUE(p->dragging());
+    cancel(content({500, 900}), 0);
+    EXPECT_FALSE(p->dragging());
+    EXPECT_TRUE(p->thumb(3)->isVisible());
+    EXPECT_EQ(p->thumb(3)->tag(), 0);
+}
+
+TEST_F(CloseUpTest, EachDebrisAndEachCrackNeedsItsOwnPickUp) {
+    ToyRepairPart2* d = OpenAlone<ToyRepairPart2>();
+    ASSERT_NE(d, nullptr);
+    auto get = [] { return screen<ToyRepairPart2>(); };
+    WaitForTool(get, ToyRepairPart2::Tweezers);
+    const eng::Vec2 icon = d->tool(ToyRepairPart2::Tweezers)->position();
+    EXPECT_NEAR(icon.x, 624, 0.01);
+    downAt(icon);
+    frames(1);
+    // (One frame into its bounce.)
+    EXPECT_NEAR(d->arrowHint(0)->arrow()->positionX(), 259, 0.01);
+    EXPECT_NEAR(d->arrowHint(0)->arrow()->positionY(), 605, 1.0) << "50 above the first debris";
+    const eng::Vec2 first = d->debrisSprite(0)->position() + toyrepairtest::kTweezersReach;
+    moveAlong(icon, first, 10);
+    EXPECT_FALSE(d->dragging());
+    EXPECT_EQ(d->debrisSprite(0)->opacity(), 254);
+    // The same finger goes on over the second: nothing more is plucked.
+    const eng::Vec2 second = d->debrisSprite(1)->position() + toyrepairtest::kTweezersReach;
+    moveAlong(first, second, 6);
+    upAt(second);
+    EXPECT_EQ(d->debrisSprite(1)->opacity(), 255);
+
+    // 2.5 s of lock; the tweezers are back at their icon before it ends.
+    advance(1.6);
+    EXPECT_FALSE(d->debrisSprite(0)->isVisible());
+    EXPECT_TRUE(d->tool(ToyRepairPart2::Tweezers)->isVisible());
+    EXPECT_TRUE(nearPoint(d->tapHintLayer()->tapHand()->position(), icon));
+    EXPECT_TRUE(d->isGuarded());
+    advance(0.85);
+    EXPECT_TRUE(d->isGuarded());
+    advance(0.1);
+    EXPECT_FALSE(d->isGuarded());
+
+    for (int i = 1; i < ToyRepairPart2::kDebrisCount; ++i) {
+        Pick(get, ToyRepairPart2::Tweezers);
+        dragToHeld(icon, d->debrisSprite(i)->position() + toyrepairtest::kTweezersReach);
+    }
+    RubTool(get, ToyRepairPart2::Sprayer, toyrepairtest::kSprayA, toyrepairtest::kSprayB);
+    RubTool(get, ToyRepairPart2::Dryer, toyrepairtest::kDryA, toyrepairtest::kDryB);
+
+    // The needle stitches the first crack it touches; the same finger going on to the other
+    // stitches nothing more.
+    Pick(get, ToyRepairPart2::Needle);
+    const eng::Vec2 needle = d->tool(ToyRepairPart2::Needle)->position();
+    moveTo({400, 474});
+    moveTo(d->crack(1)->position());
+    EXPECT_FALSE(d->dragging());
+    upAt(d->crack(1)->position());
+    const double stitched = now();
+    ASSERT_TRUE(advanceUntil([d] { return !d->crack(0)->isVisible(); }, 3.0));
+    EXPECT_TRUE(d->crack(1)->isVisible());
+    EXPECT_EQ(d->stitch(1)->opacity(), 0);
+    EXPECT_TRUE(d->tool(ToyRepairPart2::Needle)->isVisible());
+    ASSERT_TRUE(advanceUntil([d] { return !d->isGuarded(); }, 2.0));
+    EXPECT_NEAR(now() - stitched, 3.5, 0.05);
+    Pick(get, ToyRepairPart2::Needle);
+    dragToHeld(needle, d->crack(1)->position());
+    ASSERT_TRUE(advanceUntil([d] { return !d->crack(1)->isVisible(); }, 3.0));
+    EXPECT_FALSE(d->tool(ToyRepairPart2::Needle)->isVisible()) << "both done: it stays away";
+}
+
+TEST_F(CloseUpTest, TheDollsSprayerAndDryerLetGoHalfwayKeepTheirCounts) {
+    ToyRepairPart2* d = OpenAlone<ToyRepairPart2>();
+    auto get = [] { return screen<ToyRepairPart2>(); };
+    for (int i = 0; i < ToyRepairPart2::kDebrisCount; ++i) {
+        Pick(get, ToyRepairPart2::Tweezers);
+        dragToHeld(d->tool(ToyRepairPart2::Tweezers)->position(),
+                   d->debrisSprite(i)->position() + toyrepairtest::kTweezersReach);
+    }
+    // The tool slides in for 1 s, during which touches are refused.
+    ASSERT_TRUE(advanceUntil([d] { return !d->isGuarded(); }, 5.0));
+    EXPECT_NEAR(d->tool(ToyRepairPart2::Sprayer)->positionX(), 629, 0.01);
+
+    Pick(get, ToyRepairPart2::Sprayer);
+    rub(toyrepairtest::kSprayA, toyrepairtest::kSprayB, 100);
+    upAt(toyrepairtest::kSprayB);
+    EXPECT_EQ(d->waterSprite()->opacity(), 100);
+    EXPECT_EQ(d->dirtSpot(0)->opacity(), 155);
+    EXPECT_TRUE(d->tool(ToyRepairPart2::Sprayer)->isVisible());
+    EXPECT_EQ(RubTool(get, ToyRepairPart2::Sprayer, toyrepairtest::kSprayA, toyrepairtest::kSprayB),
+              141);
+    // 3 s of lock after the wash, the dryer's slide-in ending with it.
+    const double washed = now();
+    ASSERT_TRUE(advanceUntil([d] { return !d->isGuarded(); }, 4.0));
+    EXPECT_NEAR(now() - washed, 3.0, 0.05);
+
+    Pick(get, ToyRepairPart2::Dryer);
+    EXPECT_EQ(played("blower.mp3"), 1);
+    rub(toyrepairtest::kDryA, toyrepairtest::kDryB, 50);
+    clearTrace();
+    upAt(toyrepairtest::kDryB);
+    EXPECT_TRUE(traced("sfx-stop-all", "")) << "the blower stops";
+    EXPECT_EQ(d->waterSprite()->opacity(), 205);
+    EXPECT_EQ(d->dragCopy(), nullptr);
+    EXPECT_EQ(RubTool(get, ToyRepairPart2::Dryer, toyrepairtest::kDryA, toyrepairtest::kDryB), 196);
+    EXPECT_EQ(d->waterSprite()->opacity(), 0);
+}
+
+TEST_F(CloseUpTest, TheToyCountsOnlyUnderTheNozzleOrTheTowelsCentre) {
+    ToyRepairPart3* c = OpenAlone<ToyRepairPart3>();
+    auto get = [] { return screen<ToyRepairPart3>(); };
+    // The wet look spans 188..568 x 400..800; the sprayer's nozzle is 65 left of the finger
+    // and 80 above it, the towel's centre is under it.
+    struct Case {
+        int tool;
+        eng::Vec2 finger;
+        bool counts;
+    };
+    const Case cases[] = {
+        {ToyRepairPart3::Sprayer, {260, 500}, true},   // nozzle (195, 580)
+        {ToyRepairPart3::Sprayer, {250, 500}, false},  // nozzle (185, 580): left of it
+        {ToyRepairPart3::Sprayer, {400, 325}, true},   // nozzle (335, 405)
+        {ToyRepairPart3::Sprayer, {400, 315}, false},  // nozzle (335, 395): below it
+        {ToyRepairPart3::Sprayer, {400, 730}, false},  // over the toy, but the nozzle above
+        {ToyRepairPart3::Towel, {560, 600}, true},    {ToyRepairPart3::Towel, {575, 600}, false},
+        {ToyRepairPart3::Towel, {378, 805}, false},
+    };
+    for (const Case& k : cases) {
+        if (k.tool == ToyRepairPart3::Towel && c->tool(ToyRepairPart3::Sprayer)->isVisible()) {
+            // The sprayer finishes first; its last pick-up goes on from where the cases left it.
+            EXPECT_GT(RubTool(get, ToyRepairPart3::Sprayer, toyrepairtest::kSprayA,
+                              toyrepairtest::kSprayB),
+                      0);
+            EXPECT_EQ(c->waterSprite()->opacity(), 255);
+        }
+        Pick(get, k.tool);
+        const int before = c->waterSprite()->opacity();
+        moveTo(k.finger);
+        EXPECT_EQ(c->waterSprite()->opacity() != before, k.counts)
+            << k.tool << " at " << k.finger.x << "," << k.finger.y;
+        // Let go halfway: the counts stay, the tool is back with the hand at it.
+        upAt(k.finger);
+        EXPECT_FALSE(c->dragging());
+        EXPECT_TRUE(c->tool(k.tool)->isVisible());
+        EXPECT_TRUE(
+            nearPoint(c->tapHintLayer()->tapHand()->position(), c->tool(k.tool)->position()));
+    }
+    EXPECT_EQ(c->dirtyOverlaySprite()->opacity(), 254) << "one towel step";
+    EXPECT_EQ(c->waterSprite()->opacity(), 254);
+    EXPECT_EQ(RubTool(get, ToyRepairPart3::Towel, toyrepairtest::kTowelA, toyrepairtest::kTowelB),
+              245);
+    // Locked for 5 s; a close-up on its own has no room to report to and just goes.
+    EXPECT_TRUE(c->isGuarded());
+    ASSERT_TRUE(advanceUntil([] { return screen<ToyRepairPart3>() == nullptr; }, 3.0));
+}
+
+}  // namespace
