@@ -1,4 +1,4 @@
-"""Particle files: XML property lists with the particle-designer keys the engine reads.
+"""Particle files: XML property lists with the emitter keys the engine reads.
 
 A manifest row names a preset and may override any key, for example
   preset=sparkle texture=fx_star.png duration=0.7 speed=260
