@@ -22,16 +22,33 @@ class Node;
 
 struct Touch {
     int id = 0;
-    Vec2 location;       // world (scene) coordinates, design points
-    Vec2 previous;       // location of the previous event of this touch
-    Vec2 start;          // location where the touch began
-    Vec2 viewLocation;   // in view pixels, origin top-left
+    Vec2 location;      // world (scene) coordinates, design points
+    Vec2 previous;      // location of the previous event of this touch
+    Vec2 start;         // location where the touch began
+    Vec2 viewLocation;  // in view pixels, origin top-left
 };
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
-class TouchListener {
-public:
+// What every kind of listener has: the node the dispatcher bound it to, and its switch.
+class Listener {
+  public:
+    void setEnabled(bool e) { enabled_ = e; }
+    bool isEnabled() const { return enabled_; }
+    Node* node() const { return node_; }
+
+  protected:
+    Listener() = default;
+    ~Listener() = default;  // listeners are owned by their own kind, never as a Listener
+
+  private:
+    friend class Dispatcher;
+    bool enabled_ = true;
+    Node* node_ = nullptr;
+};
+
+class TouchListener : public Listener {
+  public:
     std::function<bool(const Touch&)> onBegan;
     std::function<void(const Touch&)> onMoved;
     std::function<void(const Touch&)> onEnded;
@@ -39,51 +56,28 @@ public:
 
     void setSwallowTouches(bool s) { swallow_ = s; }
     bool swallowsTouches() const { return swallow_; }
-    void setEnabled(bool e) { enabled_ = e; }
-    bool isEnabled() const { return enabled_; }
-    Node* node() const { return node_; }
 
-private:
+  private:
     friend class Dispatcher;
     bool swallow_ = false;
-    bool enabled_ = true;
-    Node* node_ = nullptr;
     std::vector<int> claimed_;  // touch ids this listener holds
 };
 
 // Receives every touch event of the phase, all current touches at once.
-class MultiTouchListener {
-public:
+class MultiTouchListener : public Listener {
+  public:
     std::function<void(const std::vector<Touch>&)> onBegan;
     std::function<void(const std::vector<Touch>&)> onMoved;
     std::function<void(const std::vector<Touch>&)> onEnded;
     std::function<void(const std::vector<Touch>&)> onCancelled;
-
-    void setEnabled(bool e) { enabled_ = e; }
-    bool isEnabled() const { return enabled_; }
-    Node* node() const { return node_; }
-
-private:
-    friend class Dispatcher;
-    bool enabled_ = true;
-    Node* node_ = nullptr;
 };
 
 enum class KeyCode { Back, Other };
 
-class KeyListener {
-public:
+class KeyListener : public Listener {
+  public:
     std::function<void(KeyCode)> onPressed;
     std::function<void(KeyCode)> onReleased;
-
-    void setEnabled(bool e) { enabled_ = e; }
-    bool isEnabled() const { return enabled_; }
-    Node* node() const { return node_; }
-
-private:
-    friend class Dispatcher;
-    bool enabled_ = true;
-    Node* node_ = nullptr;
 };
 
 }  // namespace eng
