@@ -67,6 +67,24 @@ bool parseKeyValue(const std::string& s, std::pair<std::string, std::string>& ou
     return true;
 }
 
+SharedFlag readSharedFlag(ArgReader& args, const std::string& flag, SessionOptions& options,
+                          std::string& traceFile) {
+    std::string v;
+    if (flag == "--screen") {
+        if (!args.value(flag, v) || !parseScreen(v, options.screen)) return SharedFlag::Bad;
+    } else if (flag == "--seed") {
+        if (!args.value(flag, v) || !parseSeed(v, options.seed)) return SharedFlag::Bad;
+        options.seeded = true;
+    } else if (flag == "--writable") {
+        if (!args.value(flag, options.writable)) return SharedFlag::Bad;
+    } else if (flag == "--trace") {
+        if (!args.value(flag, traceFile)) return SharedFlag::Bad;
+    } else {
+        return SharedFlag::NotOne;
+    }
+    return SharedFlag::Read;
+}
+
 void deliver(Session& session, const ScriptEvent& e) {
     using Kind = ScriptEvent::Kind;
     switch (e.kind) {

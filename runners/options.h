@@ -11,6 +11,7 @@
 namespace runner {
 
 class Session;
+struct SessionOptions;
 
 class ArgReader {
   public:
@@ -34,6 +35,11 @@ bool parseSeed(const std::string& s, uint32_t& out);
 bool parseSeconds(const std::string& s, double& out);
 bool parseShot(const std::string& s, double& time, std::string& file);  // "SECONDS:FILE"
 bool parseKeyValue(const std::string& s, std::pair<std::string, std::string>& out);
+
+// The flags both programs take: --screen WxH, --seed N, --writable DIR and --trace FILE.
+enum class SharedFlag { NotOne, Read, Bad };
+SharedFlag readSharedFlag(ArgReader& args, const std::string& flag, SessionOptions& options,
+                          std::string& traceFile);
 
 // Hands one script event to the session.
 void deliver(Session& session, const ScriptEvent& event);

@@ -77,13 +77,13 @@ int main(int argc, char** argv) {
     runner::ArgReader args(argc, argv);
     while (args.more()) {
         const std::string flag = args.next();
+        const runner::SharedFlag shared = runner::readSharedFlag(args, flag, options, traceFile);
+        if (shared == runner::SharedFlag::Bad) return args.fail(kUsage);
+        if (shared == runner::SharedFlag::Read) continue;
         std::string v;
         if (flag == "--help" || flag == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
-        } else if (flag == "--screen") {
-            if (!args.value(flag, v) || !runner::parseScreen(v, options.screen))
-                return args.fail(kUsage);
         } else if (flag == "--scale") {
             double s;
             if (!args.value(flag, v) || !runner::parseSeconds(v, s) || s <= 0)
@@ -97,14 +97,6 @@ int main(int argc, char** argv) {
         } else if (flag == "--ad-after") {
             if (!args.value(flag, v)) return args.fail(kUsage);
             options.host.emplace_back("ad-after", v);
-        } else if (flag == "--seed") {
-            if (!args.value(flag, v) || !runner::parseSeed(v, options.seed))
-                return args.fail(kUsage);
-            options.seeded = true;
-        } else if (flag == "--trace") {
-            if (!args.value(flag, traceFile)) return args.fail(kUsage);
-        } else if (flag == "--writable") {
-            if (!args.value(flag, options.writable)) return args.fail(kUsage);
         } else if (flag == "--no-sound") {
             options.sound = false;
         } else {
