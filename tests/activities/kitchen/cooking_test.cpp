@@ -23,15 +23,7 @@ class CookingTest : public shelltest::ShellTest {
     }
     eng::Vec2 at(eng::Vec2 p) const { return layer->convertToWorldSpace(p); }
     void dragIn(std::initializer_list<eng::Vec2> path, bool lift = true, int steps = 12) {
-        const eng::Vec2* p = path.begin();
-        eng::Vec2 from = *p;
-        down(at(from));
-        for (++p; p != path.end(); ++p) {
-            for (int i = 1; i <= steps; ++i)
-                move(at(from + (*p - from) * (static_cast<float>(i) / steps)));
-            from = *p;
-        }
-        if (lift) up(at(from));
+        kitchentest::DragAlong(*this, layer, path, steps, lift);
     }
     static eng::Vec2 fingerFor(eng::Vec2 centre) { return {centre.x, centre.y - 100}; }
     eng::Sprite* hand() const { return layer->tapHintLayer()->tapHand(); }

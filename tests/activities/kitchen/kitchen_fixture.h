@@ -17,6 +17,22 @@
 
 namespace kitchentest {
 
+// Down at the first point of `path` (in `layer`'s space), `steps` moves to each next one, up at
+// the last unless `lift` is false.
+inline void DragAlong(brimwell::test::Harness& player, const eng::Node* layer,
+                      std::initializer_list<eng::Vec2> path, int steps = 12, bool lift = true) {
+    auto at = [layer](eng::Vec2 p) { return layer->convertToWorldSpace(p); };
+    const eng::Vec2* p = path.begin();
+    eng::Vec2 from = *p;
+    player.down(at(from));
+    for (++p; p != path.end(); ++p) {
+        for (int i = 1; i <= steps; ++i)
+            player.move(at(from + (*p - from) * (static_cast<float>(i) / steps)));
+        from = *p;
+    }
+    if (lift) player.up(at(from));
+}
+
 class KitchenTest : public shelltest::ShellTest {
   protected:
     void SetUp() override {
@@ -45,15 +61,7 @@ class KitchenTest : public shelltest::ShellTest {
     void tapIn(const eng::Node* layer, eng::Vec2 p) { tap(at(layer, p)); }
     // Down at the first point, `steps` moves to each next one, up at the last.
     void dragIn(const eng::Node* layer, std::initializer_list<eng::Vec2> path, int steps = 12) {
-        const eng::Vec2* p = path.begin();
-        eng::Vec2 from = *p;
-        down(at(layer, from));
-        for (++p; p != path.end(); ++p) {
-            for (int i = 1; i <= steps; ++i)
-                move(at(layer, from + (*p - from) * (static_cast<float>(i) / steps)));
-            from = *p;
-        }
-        up(at(layer, from));
+        DragAlong(*this, layer, path, steps);
     }
     // Where the finger goes so that a thing carried 100 above it is centred on `centre`.
     static eng::Vec2 fingerFor(eng::Vec2 centre) { return {centre.x, centre.y - 100}; }
