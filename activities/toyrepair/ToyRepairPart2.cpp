@@ -48,6 +48,8 @@ constexpr float kArrowAboveDebris = 50;
 constexpr eng::Vec2 kTweezersHeld{1, 1};
 // Where the needle goes to sew each crack.
 constexpr eng::Vec2 kSewFrom[] = {{259, 460}, {512, 359}};
+constexpr int kSparkleParticles = 60;
+constexpr float kSparkleSeconds = 0.7f;
 constexpr eng::Vec2 kDryerAirAt{25, -13};  // y from the copy's top
 constexpr float kDryerNozzleLeft = 15;
 constexpr float kDryerNozzleBelowTop = 15;
@@ -240,8 +242,9 @@ void ToyRepairPart2::Stitch(int i) {
     isDragging = false;
     HideAllArrowHint();
     eng::Sprite* c = cracks[static_cast<size_t>(i)];
-    // 60 particles over 0.7 s: the file's own values.
     if (eng::ParticleSystem* sparkle = eng::ParticleSystem::create("PFruitCut.plist")) {
+        sparkle->setTotalParticles(kSparkleParticles);
+        sparkle->setDuration(kSparkleSeconds);
         sparkle->setPosition(c->position());
         addChild(sparkle, 8);
         sparkle->setScale(0.5f);

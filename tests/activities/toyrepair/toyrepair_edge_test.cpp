@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/menu.h"
+#include "engine/particles.h"
 #include "kit/HintAnimation.h"
 #include "tests/activities/toyrepair/toyrepair_fixture.h"
 
@@ -185,6 +186,16 @@ TEST_F(CloseUpTest, EachDebrisAndEachCrackNeedsItsOwnPickUp) {
     moveTo({400, 474});
     moveTo(d->crack(1)->position());
     EXPECT_FALSE(d->dragging());
+    // The stitch's sparkle: 60 particles over 0.7 s, at half size over the crack.
+    const eng::ParticleSystem* sparkle = nullptr;
+    for (eng::Node* n : d->children())
+        if (auto* p = dynamic_cast<eng::ParticleSystem*>(n); p && p->file() == "PFruitCut.plist")
+            sparkle = p;
+    ASSERT_NE(sparkle, nullptr);
+    EXPECT_EQ(sparkle->totalParticles(), 60);
+    EXPECT_FLOAT_EQ(sparkle->duration(), 0.7f);
+    EXPECT_FLOAT_EQ(sparkle->scale(), 0.5f);
+    EXPECT_TRUE(nearPoint(sparkle->position(), d->crack(0)->position()));
     upAt(d->crack(1)->position());
     const double stitched = now();
     ASSERT_TRUE(advanceUntil([d] { return !d->crack(0)->isVisible(); }, 3.0));
