@@ -1,7 +1,6 @@
 #include "app/LoadingLayout.h"
 
 #include "engine/progress_bar.h"
-#include "engine/skeleton.h"
 #include "engine/sprite.h"
 #include "kit/Helpers.h"
 
@@ -13,13 +12,7 @@ eng::ProgressBar* BuildLoadingLayout(eng::Node* layer, eng::Vec2 barPosition) {
     eng::Sprite* background = createSprite(layer, "Loading_BG.png", {384, 650});
     background->setScaleY(1.1f);
 
-    if (eng::SkeletonNode* panda = eng::SkeletonNode::create("panda.json", "panda.atlas", 1.0f)) {
-        panda->setPosition(202, 814);
-        panda->setScale(0.7f);
-        panda->setTimeScale(0.65f);
-        panda->setAnimation(1, "normal_animation", true);
-        layer->addChild(panda, kPandaZ);
-    }
+    createPanda(layer, {202, 814}, 0.7f, 0.65f, kPandaZ);
 
     eng::Sprite* barBack = createSprite(layer, "Loading_ProgressBack.png", barPosition);
     eng::Sprite* picture = eng::Sprite::create("Loading_Progress.png");

@@ -57,14 +57,7 @@ void MainScreen::buildLayout() {
     share_ = createSprite(this, "MS_Share.png", {841, 13800}, kButtonZ);
     rate_ = createSprite(this, "MS_Rateus.png", {707, 226}, kButtonZ);
 
-    panda_ = eng::SkeletonNode::create("panda.json", "panda.atlas", 1.0f);
-    if (panda_) {
-        panda_->setPosition(36, 678);
-        panda_->setScale(0.8f);
-        panda_->setTimeScale(0.65f);
-        panda_->setAnimation(1, "normal_animation", true);
-        addChild(panda_, kButtonZ);
-    }
+    panda_ = createPanda(this, {36, 678}, 0.8f, 0.65f, kButtonZ);
 
     title_->setScale(0.f);
     title_->runAction(growIn());

@@ -6,6 +6,7 @@
 #include "engine/audio.h"
 #include "engine/label.h"
 #include "engine/random.h"
+#include "engine/skeleton.h"
 #include "engine/sprite.h"
 
 namespace {
@@ -65,6 +66,18 @@ eng::Label* createLabelSystem(eng::Node* parent, const std::string& text, const 
     label->setColor(color);
     if (parent) parent->addChild(label, 1);
     return label;
+}
+
+eng::SkeletonNode* createPanda(eng::Node* parent, eng::Vec2 position, float scale, float timeScale,
+                               int z) {
+    eng::SkeletonNode* panda = eng::SkeletonNode::create("panda.json", "panda.atlas", 1.0f);
+    if (!panda) return nullptr;
+    panda->setPosition(position);
+    panda->setScale(scale);
+    panda->setTimeScale(timeScale);
+    panda->setAnimation(1, "normal_animation", true);
+    if (parent) parent->addChild(panda, z);
+    return panda;
 }
 
 void PlayBackgroundMusic(const std::string& file, float volume) {

@@ -13,6 +13,7 @@ namespace eng {
 class Node;
 class Sprite;
 class Label;
+class SkeletonNode;
 }  // namespace eng
 
 // A sprite from an image file at `position` in the parent's space, added with z-order 0.
@@ -26,6 +27,11 @@ eng::Sprite* createSprite(eng::Node* parent, eng::TexturePtr texture, eng::Vec2 
 // colour given, added under the parent with z-order 1 (always; the tag only tags).
 eng::Label* createLabelSystem(eng::Node* parent, const std::string& text, const std::string& font,
                               float x, float y, float fontSize, eng::Color3 color, int tag);
+
+// The panda ("panda.json", "panda.atlas") breathing its looping "normal_animation" on track 1
+// at the given scale and time scale, added under the parent with z-order `z`.
+eng::SkeletonNode* createPanda(eng::Node* parent, eng::Vec2 position, float scale, float timeScale,
+                               int z);
 
 // Stops the running music (its data stays loaded), loops `file`, sets the music volume.
 void PlayBackgroundMusic(const std::string& file, float volume);

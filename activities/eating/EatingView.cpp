@@ -68,14 +68,7 @@ bool EatingView::init() {
     background = createSprite(this, "Eating_BG.png", kBackgroundAt);
     guard = background;
 
-    panda = eng::SkeletonNode::create("panda.json", "panda.atlas", 1.0f);
-    if (panda) {
-        panda->setPosition(kPandaAt);
-        panda->setScale(1.0f);
-        panda->setTimeScale(kPandaTimeScale);
-        panda->setAnimation(1, "normal_animation", true);
-        addChild(panda, 0);
-    }
+    panda = createPanda(this, kPandaAt, 1.0f, kPandaTimeScale, 0);
     // Added after the panda, so the table hides its lower body.
     createSprite(this, "Eating_Table.png", kTableAt);
 

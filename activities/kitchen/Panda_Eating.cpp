@@ -67,14 +67,7 @@ bool Panda_Eating::init() {
 
     background = createSprite(this, "C_bg.png", kCentre);
 
-    panda = eng::SkeletonNode::create("panda.json", "panda.atlas", 1.0f);
-    if (panda) {
-        panda->setPosition(kPandaAt);
-        panda->setScale(1.0f);
-        panda->setTimeScale(kPandaTimeScale);
-        panda->setAnimation(1, "normal_animation", true);
-        addChild(panda, 0);
-    }
+    panda = createPanda(this, kPandaAt, 1.0f, kPandaTimeScale, 0);
 
     // Added after the panda, so the table hides its lower body.
     createSprite(this, "E_Table1.png", kTableAt);

@@ -45,14 +45,7 @@ bool PandaPlaying::init() {
     background = createSprite(this, "PP_Bg.png", kBackgroundAt);
     if (!background) return false;
 
-    panda = eng::SkeletonNode::create("panda.json", "panda.atlas", 1.0f);
-    if (panda) {
-        panda->setPosition(kPandaAt);
-        panda->setScale(1.0f);
-        panda->setTimeScale(kPandaTimeScale);
-        panda->setAnimation(1, "normal_animation", true);
-        addChild(panda, 0);
-    }
+    panda = createPanda(this, kPandaAt, 1.0f, kPandaTimeScale, 0);
 
     // The room's panel lies among the room's pictures, under the toys and under every game's
     // shade, so it cannot be reached while a game is open.

@@ -51,14 +51,7 @@ bool ToyRepair::init() {
 
 void ToyRepair::BuildLayout() {
     createSprite(this, "TR_bg1.png", kCentre);
-    panda = eng::SkeletonNode::create("panda.json", "panda.atlas", 1.0f);
-    if (panda) {
-        panda->setPosition(kPandaAt);
-        panda->setScale(kPandaScale);
-        panda->setTimeScale(kPandaTimeScale);
-        panda->setAnimation(1, "normal_animation", true);
-        addChild(panda, 0);
-    }
+    panda = createPanda(this, kPandaAt, kPandaScale, kPandaTimeScale, 0);
     // Added after the panda, so the shelf is drawn over it.
     background = createSprite(this, "TR_bg2.png", kCentre);
     guard = background;
