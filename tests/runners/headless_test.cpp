@@ -7,6 +7,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "tests/runners/shell_walk_expected.h"
 
 namespace {
 
@@ -114,6 +117,29 @@ TEST_F(Headless, BadOptionsAreRefused) {
         const Outcome r = runHeadless(args);
         EXPECT_EQ(r.status, 2) << args << "\n" << r.out;
     }
+}
+
+// The shell walk as CI runs it: every activity played to its end through the runner, with the
+// seed the game tests' runs use.
+TEST_F(Headless, TheShellWalkPlaysEveryLevelAndLeavesThroughTheExitPopup) {
+    const std::string script = std::string(BRIMWELL_TESTS_DIR) + "/scripts/shell_walk.txt";
+    const Outcome r = runHeadless("--seed 1 --writable " + path("w") + " --script " + script +
+                                  " --trace " + path("trace.txt"));
+    ASSERT_EQ(r.status, 0) << r.out;
+
+    std::ifstream in(path("trace.txt"));
+    std::vector<std::string> walk;
+    std::string lastScene;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string time, kind, text;
+        words >> time >> kind;
+        std::getline(words >> std::ws, text);
+        const std::string step = shellwalk::walkStep(kind, text);
+        if (!step.empty()) walk.push_back(step);
+        if (kind == "scene") lastScene = time + " " + text;
+    }
+    EXPECT_EQ(walk, shellwalk::expectedWalk()) << "the last scene: " << lastScene;
 }
 
 TEST_F(Headless, TraceToStandardOutput) {

@@ -17,7 +17,8 @@ using BathScriptTest = shelltest::ShellTest;
 TEST_F(BathScriptTest, TheScriptPlaysTheBathToTheNextLevel) {
     std::ifstream file(std::string(BRIMWELL_TESTS_DIR) + "/scripts/bath.txt");
     ASSERT_TRUE(file) << "tests/scripts/bath.txt";
-    const runner::ParsedScript script = runner::parseScript(file);
+    const runner::ParsedScript script =
+        runner::parseScriptFile(std::string(BRIMWELL_TESTS_DIR) + "/scripts/bath.txt");
     ASSERT_EQ(script.error, "");
 
     launch({1080, 2340});

@@ -17,7 +17,8 @@ class CareScriptTest : public caretest::CareTest {
 TEST_F(CareScriptTest, TheScriptPlaysTheCareRoomToTheNextLevel) {
     std::ifstream file(std::string(BRIMWELL_TESTS_DIR) + "/scripts/care.txt");
     ASSERT_TRUE(file) << "tests/scripts/care.txt";
-    const runner::ParsedScript script = runner::parseScript(file);
+    const runner::ParsedScript script =
+        runner::parseScriptFile(std::string(BRIMWELL_TESTS_DIR) + "/scripts/care.txt");
     ASSERT_EQ(script.error, "");
 
     launch({1080, 2340});

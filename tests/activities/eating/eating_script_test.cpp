@@ -47,7 +47,8 @@ class EatingScriptTest : public eatingtest::EatingTest {
 TEST_F(EatingScriptTest, TheScriptPlaysTheEatingTableToTheNextLevel) {
     std::ifstream file(std::string(BRIMWELL_TESTS_DIR) + "/scripts/eating.txt");
     ASSERT_TRUE(file) << "tests/scripts/eating.txt";
-    const runner::ParsedScript script = runner::parseScript(file);
+    const runner::ParsedScript script =
+        runner::parseScriptFile(std::string(BRIMWELL_TESTS_DIR) + "/scripts/eating.txt");
     ASSERT_EQ(script.error, "");
 
     launch({1080, 2340});

@@ -59,7 +59,8 @@ class PlayroomScriptTest : public playroomtest::PlayroomTest,
 TEST_P(PlayroomScriptTest, TheScriptPlaysThePlayroomToTheNextLevel) {
     std::ifstream file(std::string(BRIMWELL_TESTS_DIR) + "/scripts/playroom.txt");
     ASSERT_TRUE(file) << "tests/scripts/playroom.txt";
-    const runner::ParsedScript script = runner::parseScript(file);
+    const runner::ParsedScript script =
+        runner::parseScriptFile(std::string(BRIMWELL_TESTS_DIR) + "/scripts/playroom.txt");
     ASSERT_EQ(script.error, "");
 
     launch({1080, 2340});

@@ -31,7 +31,8 @@ class ScooterScriptTest : public scootertest::ScooterTest {
 TEST_F(ScooterScriptTest, TheScriptPlaysTheGarageToTheNextLevel) {
     std::ifstream file(std::string(BRIMWELL_TESTS_DIR) + "/scripts/scooter.txt");
     ASSERT_TRUE(file) << "tests/scripts/scooter.txt";
-    const runner::ParsedScript script = runner::parseScript(file);
+    const runner::ParsedScript script =
+        runner::parseScriptFile(std::string(BRIMWELL_TESTS_DIR) + "/scripts/scooter.txt");
     ASSERT_EQ(script.error, "");
 
     launch({1080, 2340});

@@ -21,7 +21,8 @@ class ShoppingScriptTest : public shelltest::ShellTest {
 TEST_F(ShoppingScriptTest, TheScriptPlaysTheSupermarketToTheNextLevel) {
     std::ifstream file(std::string(BRIMWELL_TESTS_DIR) + "/scripts/shopping.txt");
     ASSERT_TRUE(file) << "tests/scripts/shopping.txt";
-    const runner::ParsedScript script = runner::parseScript(file);
+    const runner::ParsedScript script =
+        runner::parseScriptFile(std::string(BRIMWELL_TESTS_DIR) + "/scripts/shopping.txt");
     ASSERT_EQ(script.error, "");
 
     launch({1080, 2340});
