@@ -9,11 +9,17 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 out=${TOUR_DIR:-$PWD/out/tour}
 mkdir -p "$out"
+rm -f "$out"/*.png
 echo "no display: a headless tour instead; screenshots go to $out"
-build/brimwell-headless --script tests/scripts/tour.txt --until 26 --seed 1 \
-  --writable "$out/writable" --trace "$out/trace.txt" \
-  --screenshot "4:$out/1-splash.png" \
-  --screenshot "10.5:$out/2-menu.png" \
-  --screenshot "14.5:$out/3-level-screen.png" \
-  --screenshot "25:$out/4-bath.png" "$@"
+stops=(
+  "4:1-splash" "10.5:2-menu" "14.5:3-level-screen" "19:4-bath-room" "29:5-germ-popup"
+  "44:6-bath-close-up" "55:7-shower" "116.5:8-drying" "122:9-bath-done" "134:10-care-room"
+)
+shots=()
+for stop in "${stops[@]}"; do shots+=(--screenshot "${stop%%:*}:$out/${stop#*:}.png"); done
+if ! build/brimwell-headless --script tests/scripts/tour.txt --until 135 --seed 1 \
+  --writable "$out/writable" --trace "$out/trace.txt" "${shots[@]}" "$@" >/dev/null 2>"$out/log.txt"; then
+  cat "$out/log.txt" >&2
+  exit 1
+fi
 echo "tour done: $(ls "$out"/*.png | wc -l) screenshots in $out, the trace in $out/trace.txt"
