@@ -9,7 +9,7 @@ packages=(
   libpugixml-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
   python3 python3-pil espeak-ng lame sox libsox-fmt-mp3 fonts-dejavu-core
-  xvfb xdotool
+  xvfb xauth xdotool
 )
 
 missing=()
