@@ -123,8 +123,29 @@ class ShellTest : public gametest::GameTest {
             deliverScriptEvent(e);
         }
     }
+    // Reads tests/scripts/<name> with the runner's own reader (a file it cannot read is an
+    // error too) and replays it as above. A script that does not read, or holds no events,
+    // fails the test fatally: call this inside ASSERT_NO_FATAL_FAILURE.
+    void replayScriptFile(const std::string& name,
+                          const std::function<void()>& eachFrame = nullptr) {
+        const std::string path = std::string(BRIMWELL_TESTS_DIR) + "/scripts/" + name;
+        const runner::ParsedScript script = runner::parseScriptFile(path);
+        ASSERT_EQ(script.error, "") << path;
+        ASSERT_FALSE(script.events.empty()) << path;
+        replayScript(script, eachFrame);
+    }
+    // Set by the tests whose playthrough is touches only, so a cancel or the back key in their
+    // script is a failure rather than played.
+    bool scriptTouchesOnly = false;
     void deliverScriptEvent(const runner::ScriptEvent& e) {
         const eng::Vec2 at = content(e.x, e.y);
+        const bool touch = e.kind == runner::ScriptEvent::Kind::Down ||
+                           e.kind == runner::ScriptEvent::Kind::Move ||
+                           e.kind == runner::ScriptEvent::Kind::Up;
+        if (scriptTouchesOnly && !touch) {
+            ADD_FAILURE() << "line " << e.line << ": not used by this playthrough";
+            return;
+        }
         switch (e.kind) {
             case runner::ScriptEvent::Kind::Down:
                 return down(at, e.id);
@@ -147,6 +168,16 @@ class ShellTest : public gametest::GameTest {
         int n = 0;
         for (const std::string& line : sounds())
             n += line.rfind(head, 0) == 0;
+        return n;
+    }
+    // How often an effect was played (once, not looping) from `from` on, before `to`.
+    int playedBetween(const std::string& file, double from, double to) const {
+        const std::string head = "\"" + file + "\"";
+        int n = 0;
+        for (const eng::Trace::Line& line : traceLines())
+            if (line.kind == "sfx" && line.time >= from && line.time < to &&
+                line.text.rfind(head, 0) == 0)
+                ++n;
         return n;
     }
     // How often `text` stands in `lines`.

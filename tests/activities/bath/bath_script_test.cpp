@@ -2,27 +2,15 @@
 // game harness and checks its trace: the scenes, the stages' "Done" lines and sounds.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "tests/activities/bath/bath_fixture.h"
-
-// The runner's own script reader (game_tests links it), so the test reads the script exactly
-// as the runner does.
-#include "runners/script.h"
 
 namespace {
 
 using BathScriptTest = shelltest::ShellTest;
 
 TEST_F(BathScriptTest, TheScriptPlaysTheBathToTheNextLevel) {
-    std::ifstream file(std::string(BRIMWELL_TESTS_DIR) + "/scripts/bath.txt");
-    ASSERT_TRUE(file) << "tests/scripts/bath.txt";
-    const runner::ParsedScript script =
-        runner::parseScriptFile(std::string(BRIMWELL_TESTS_DIR) + "/scripts/bath.txt");
-    ASSERT_EQ(script.error, "");
-
     launch({1080, 2340});
-    replayScript(script);
+    ASSERT_NO_FATAL_FAILURE(replayScriptFile("bath.txt"));
     advance(1.0);
 
     const std::vector<std::string> expected = {"First_Screen", "MainScreen fade=1.0", "LevelScreen",

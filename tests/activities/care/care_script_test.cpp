@@ -2,8 +2,6 @@
 // the game harness and checks its trace: the scenes, the stages' "Done" lines and sounds.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "tests/activities/care/care_fixture.h"
 
 namespace {
@@ -15,14 +13,8 @@ class CareScriptTest : public caretest::CareTest {
 };
 
 TEST_F(CareScriptTest, TheScriptPlaysTheCareRoomToTheNextLevel) {
-    std::ifstream file(std::string(BRIMWELL_TESTS_DIR) + "/scripts/care.txt");
-    ASSERT_TRUE(file) << "tests/scripts/care.txt";
-    const runner::ParsedScript script =
-        runner::parseScriptFile(std::string(BRIMWELL_TESTS_DIR) + "/scripts/care.txt");
-    ASSERT_EQ(script.error, "");
-
     launch({1080, 2340});
-    replayScript(script);
+    ASSERT_NO_FATAL_FAILURE(replayScriptFile("care.txt"));
     advance(1.0);
 
     const std::vector<std::string> expected = {"First_Screen",   "MainScreen fade=1.0",

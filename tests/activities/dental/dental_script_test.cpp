@@ -7,20 +7,13 @@
 
 #include "tests/activities/dental/dental_fixture.h"
 
-#include "runners/script.h"
-
 namespace {
 
 using DentalScriptTest = shelltest::ShellTest;
 
 TEST_F(DentalScriptTest, TheScriptPlaysTheDentalActivityToTheNextLevel) {
-    const std::string path = std::string(BRIMWELL_TESTS_DIR) + "/scripts/dental.txt";
-    const runner::ParsedScript script = runner::parseScriptFile(path);
-    ASSERT_EQ(script.error, "");
-    ASSERT_FALSE(script.events.empty()) << path;
-
     launch({1080, 2340});
-    replayScript(script);
+    ASSERT_NO_FATAL_FAILURE(replayScriptFile("dental.txt"));
     advance(1.0);
 
     const std::vector<std::string> expected = {"First_Screen", "MainScreen fade=1.0", "LevelScreen",

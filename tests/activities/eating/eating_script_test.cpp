@@ -2,61 +2,23 @@
 // through the game harness and checks its trace: the scenes, the stages' sounds and log lines.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "tests/activities/eating/eating_fixture.h"
-
-// The runner's own script reader (game_tests links it), so the test reads the script exactly
-// as the runner does.
-#include "runners/script.h"
 
 namespace {
 
 class EatingScriptTest : public eatingtest::EatingTest {
   protected:
-    // The script starts from the launch, not from the table.
-    void SetUp() override { ShellTest::SetUp(); }
-
-    void deliver(const runner::ScriptEvent& e) {
-        const eng::Vec2 at = content(e.x, e.y);
-        switch (e.kind) {
-            case runner::ScriptEvent::Kind::Down:
-                down(at, e.id);
-                break;
-            case runner::ScriptEvent::Kind::Move:
-                move(at, e.id);
-                break;
-            case runner::ScriptEvent::Kind::Up:
-                up(at, e.id);
-                break;
-            default:
-                FAIL() << "line " << e.line << ": not used by this playthrough";
-        }
-    }
-    // How often an effect was played from `from` on, before `to`.
-    int playedBetween(const std::string& file, double from, double to) const {
-        int n = 0;
-        for (const eng::Trace::Line& line : traceLines())
-            if (line.kind == "sfx" && line.time >= from && line.time < to &&
-                line.text.rfind("\"" + file + "\"", 0) == 0)
-                ++n;
-        return n;
+    // The script starts from the launch, not from the table, and its playthrough is touches
+    // only.
+    void SetUp() override {
+        ShellTest::SetUp();
+        scriptTouchesOnly = true;
     }
 };
 
 TEST_F(EatingScriptTest, TheScriptPlaysTheEatingTableToTheNextLevel) {
-    std::ifstream file(std::string(BRIMWELL_TESTS_DIR) + "/scripts/eating.txt");
-    ASSERT_TRUE(file) << "tests/scripts/eating.txt";
-    const runner::ParsedScript script =
-        runner::parseScriptFile(std::string(BRIMWELL_TESTS_DIR) + "/scripts/eating.txt");
-    ASSERT_EQ(script.error, "");
-
     launch({1080, 2340});
-    for (const runner::ScriptEvent& e : script.events) {
-        while (now() + 1e-9 < e.time)
-            frames(1);
-        deliver(e);
-    }
+    ASSERT_NO_FATAL_FAILURE(replayScriptFile("eating.txt"));
     ASSERT_TRUE(waitForScreen("PandaPlaying", 10.0));
 
     const std::vector<std::string> expected = {"First_Screen",   "MainScreen fade=1.0",

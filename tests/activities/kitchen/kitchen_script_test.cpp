@@ -12,7 +12,6 @@
 
 #include <unistd.h>
 
-#include "runners/script.h"
 #include "tests/activities/kitchen/kitchen_fixture.h"
 
 namespace {
@@ -22,12 +21,8 @@ const std::string kScript = std::string(BRIMWELL_TESTS_DIR) + "/scripts/kitchen.
 using KitchenScriptTest = shelltest::ShellTest;
 
 TEST_F(KitchenScriptTest, TheScriptPlaysTheKitchenToTheNextLevel) {
-    const runner::ParsedScript script = runner::parseScriptFile(kScript);
-    ASSERT_EQ(script.error, "");
-    ASSERT_FALSE(script.events.empty()) << kScript;
-
     launch({1080, 2340});
-    replayScript(script);
+    ASSERT_NO_FATAL_FAILURE(replayScriptFile("kitchen.txt"));
     advance(1.0);
 
     const std::vector<std::string> expected = {"First_Screen", "MainScreen fade=1.0", "LevelScreen",

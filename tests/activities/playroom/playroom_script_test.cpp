@@ -5,48 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 
 #include "engine/random.h"
 #include "tests/activities/playroom/playroom_fixture.h"
-
-// The runner's own script reader (game_tests links it), so the test reads the script exactly
-// as the runner does.
-#include "runners/script.h"
 
 namespace {
 
 class PlayroomScriptTest : public playroomtest::PlayroomTest,
                            public ::testing::WithParamInterface<uint32_t> {
   protected:
-    // The script starts from the launch, not from the room.
-    void SetUp() override { ShellTest::SetUp(); }
+    // The script starts from the launch, not from the room, and its playthrough is touches
+    // only.
+    void SetUp() override {
+        ShellTest::SetUp();
+        scriptTouchesOnly = true;
+    }
 
-    void deliver(const runner::ScriptEvent& e) {
-        const eng::Vec2 at = content(e.x, e.y);
-        switch (e.kind) {
-            case runner::ScriptEvent::Kind::Down:
-                down(at, e.id);
-                break;
-            case runner::ScriptEvent::Kind::Move:
-                move(at, e.id);
-                break;
-            case runner::ScriptEvent::Kind::Up:
-                up(at, e.id);
-                break;
-            default:
-                FAIL() << "line " << e.line << ": not used by this playthrough";
-        }
-    }
-    // How often an effect was played from `from` on, before `to`.
-    int playedBetween(const std::string& file, double from, double to) const {
-        int n = 0;
-        for (const eng::Trace::Line& line : traceLines())
-            if (line.kind == "sfx" && line.time >= from && line.time < to &&
-                line.text.rfind("\"" + file + "\"", 0) == 0)
-                ++n;
-        return n;
-    }
     double firstAfter(const std::string& file, double from) const {
         for (const eng::Trace::Line& line : traceLines())
             if (line.kind == "sfx" && line.time >= from &&
@@ -57,25 +31,15 @@ class PlayroomScriptTest : public playroomtest::PlayroomTest,
 };
 
 TEST_P(PlayroomScriptTest, TheScriptPlaysThePlayroomToTheNextLevel) {
-    std::ifstream file(std::string(BRIMWELL_TESTS_DIR) + "/scripts/playroom.txt");
-    ASSERT_TRUE(file) << "tests/scripts/playroom.txt";
-    const runner::ParsedScript script =
-        runner::parseScriptFile(std::string(BRIMWELL_TESTS_DIR) + "/scripts/playroom.txt");
-    ASSERT_EQ(script.error, "");
-
     launch({1080, 2340});
     eng::seedArc4random(GetParam());
     eng::seedSharedRandom(GetParam());
     double completed = -1;
-    for (const runner::ScriptEvent& e : script.events) {
-        while (now() + 1e-9 < e.time) {
-            frames(1);
-            auto* room = screen<PandaPlaying>();
-            if (completed < 0 && room && room->tag() == PandaPlaying::kCompleteTag)
-                completed = now();
-        }
-        deliver(e);
-    }
+    ASSERT_NO_FATAL_FAILURE(replayScriptFile("playroom.txt", [&] {
+        frames(1);
+        auto* room = screen<PandaPlaying>();
+        if (completed < 0 && room && room->tag() == PandaPlaying::kCompleteTag) completed = now();
+    }));
     ASSERT_TRUE(waitForScreen("Scooter", 10.0));
 
     const std::vector<std::string> expected = {"First_Screen", "MainScreen fade=1.0", "LevelScreen",

@@ -3,13 +3,7 @@
 // the three close-ups and the way on to the next level.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "tests/activities/scooter/scooter_fixture.h"
-
-// The runner's own script reader (game_tests links it), so the test reads the script exactly
-// as the runner does.
-#include "runners/script.h"
 
 namespace {
 
@@ -29,14 +23,8 @@ class ScooterScriptTest : public scootertest::ScooterTest {
 };
 
 TEST_F(ScooterScriptTest, TheScriptPlaysTheGarageToTheNextLevel) {
-    std::ifstream file(std::string(BRIMWELL_TESTS_DIR) + "/scripts/scooter.txt");
-    ASSERT_TRUE(file) << "tests/scripts/scooter.txt";
-    const runner::ParsedScript script =
-        runner::parseScriptFile(std::string(BRIMWELL_TESTS_DIR) + "/scripts/scooter.txt");
-    ASSERT_EQ(script.error, "");
-
     launch({1080, 2340});
-    replayScript(script);
+    ASSERT_NO_FATAL_FAILURE(replayScriptFile("scooter.txt"));
     advance(1.0);
 
     const std::vector<std::string> expected = {"First_Screen",   "MainScreen fade=1.0",

@@ -3,13 +3,8 @@
 // sounds of the cart and of the scanner.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "engine/menu.h"
 #include "tests/activities/shopping/shopping_fixture.h"
-
-// The runner's own script reader, so the test reads the script exactly as the runner does.
-#include "runners/script.h"
 
 namespace {
 
@@ -19,27 +14,18 @@ class ShoppingScriptTest : public shelltest::ShellTest {
 };
 
 TEST_F(ShoppingScriptTest, TheScriptPlaysTheSupermarketToTheNextLevel) {
-    std::ifstream file(std::string(BRIMWELL_TESTS_DIR) + "/scripts/shopping.txt");
-    ASSERT_TRUE(file) << "tests/scripts/shopping.txt";
-    const runner::ParsedScript script =
-        runner::parseScriptFile(std::string(BRIMWELL_TESTS_DIR) + "/scripts/shopping.txt");
-    ASSERT_EQ(script.error, "");
-
     launch({1080, 2340});
     double listDone = -1, counterOpen = -1, panelOpen = -1;
-    for (const runner::ScriptEvent& e : script.events) {
-        while (now() + 1e-9 < e.time) {
-            frames(1);
-            // The stage order, read off the running supermarket as it goes.
-            if (auto* shop = screen<ShoppingView>()) {
-                if (listDone < 0 && count(logLines(), "Done") == 1) listDone = now();
-                if (counterOpen < 0 && shop->atCheckout()) counterOpen = now();
-                if (panelOpen < 0 && shop->settingPanelLayer()->nextButton()->isVisible())
-                    panelOpen = now();
-            }
+    ASSERT_NO_FATAL_FAILURE(replayScriptFile("shopping.txt", [&] {
+        frames(1);
+        // The stage order, read off the running supermarket as it goes.
+        if (auto* shop = screen<ShoppingView>()) {
+            if (listDone < 0 && count(logLines(), "Done") == 1) listDone = now();
+            if (counterOpen < 0 && shop->atCheckout()) counterOpen = now();
+            if (panelOpen < 0 && shop->settingPanelLayer()->nextButton()->isVisible())
+                panelOpen = now();
         }
-        deliverScriptEvent(e);
-    }
+    }));
     advance(1.0);
 
     const std::vector<std::string> expected = {"First_Screen", "MainScreen fade=1.0", "LevelScreen",

@@ -8,9 +8,6 @@
 #include "engine/menu.h"
 #include "tests/activities/toyrepair/toyrepair_fixture.h"
 
-// The runner's own script reader, so the test reads the script exactly as the runner does.
-#include "runners/script.h"
-
 namespace {
 
 class ToyRepairScriptTest : public toyrepairtest::ToyRepairTest {
@@ -20,21 +17,17 @@ class ToyRepairScriptTest : public toyrepairtest::ToyRepairTest {
 };
 
 TEST_F(ToyRepairScriptTest, TheScriptPlaysTheToyRepairRoundToTheBath) {
-    const runner::ParsedScript script =
-        runner::parseScriptFile(std::string(BRIMWELL_TESTS_DIR) + "/scripts/toyrepair.txt");
-    ASSERT_EQ(script.error, "");
-
     launch({1080, 2340});
     // When each close-up first stood open, and when the room's next button showed.
     double opened[3] = {-1, -1, -1};
     double panelOpen = -1;
-    replayScript(script, [&] {
+    ASSERT_NO_FATAL_FAILURE(replayScriptFile("toyrepair.txt", [&] {
         frames(1);
         const GuardFrameLayer* closeUps[3] = {puzzle(), doll(), cleaning()};
         for (int i = 0; i < 3; ++i)
             if (opened[i] < 0 && closeUps[i] && closeUps[i]->scale() == 1.f) opened[i] = now();
         if (panelOpen < 0 && room() && roomPanel()->nextButton()->isVisible()) panelOpen = now();
-    });
+    }));
     advance(1.0);
 
     const std::vector<std::string> expected = {"First_Screen", "MainScreen fade=1.0", "LevelScreen",
