@@ -100,6 +100,15 @@ class ShellTest : public gametest::GameTest {
         return node->convertToWorldSpace({s.width * 0.5f, s.height * 0.5f});
     }
 
+    // The first child of `parent` that is a T; none if there is no parent.
+    template <class T>
+    static T* childOf(const eng::Node* parent) {
+        if (!parent) return nullptr;
+        for (eng::Node* n : parent->children())
+            if (auto* c = dynamic_cast<T*>(n)) return c;
+        return nullptr;
+    }
+
     // The running scene's first layer, if it is a T.
     template <class T>
     static T* screen() {

@@ -27,10 +27,7 @@ class BathTest : public shelltest::ShellTest {
     static BathView* room() { return screen<BathView>(); }
     template <class T>
     static T* child() {
-        if (!room()) return nullptr;
-        for (eng::Node* n : room()->children())
-            if (auto* c = dynamic_cast<T*>(n)) return c;
-        return nullptr;
+        return childOf<T>(room());
     }
     static BathViewPopup* popup() { return child<BathViewPopup>(); }
     static BathViewZoom* zoom() { return child<BathViewZoom>(); }

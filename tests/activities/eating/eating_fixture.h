@@ -22,44 +22,18 @@ class EatingTest : public shelltest::ShellTest {
   protected:
     void SetUp() override {
         ShellTest::SetUp();
-        host.adPause = 0;
-        launch();
-        WhichLevel = 5;
-        RedirectView(5);
-        frames(1);
-        clearTrace();
+        startActivity(5);
     }
 
     static EatingView* table() { return screen<EatingView>(); }
     template <class T>
     static T* child() {
-        if (!table()) return nullptr;
-        for (eng::Node* n : table()->children())
-            if (auto* c = dynamic_cast<T*>(n)) return c;
-        return nullptr;
+        return childOf<T>(table());
     }
     static EatingView_DishJigsaw* jigsaw() { return child<EatingView_DishJigsaw>(); }
     static EatingView_PizzaView* pizza() { return child<EatingView_PizzaView>(); }
 
-    void downAt(eng::Vec2 p, int id = 0) { down(content(p.x, p.y), id); }
-    void moveTo(eng::Vec2 p, int id = 0) { move(content(p.x, p.y), id); }
-    void upAt(eng::Vec2 p, int id = 0) { up(content(p.x, p.y), id); }
     void cancelAt(eng::Vec2 p, int id = 0) { cancel(content(p.x, p.y), id); }
-    // Moves in `steps` events along the line from `from` to `to`, no frames between.
-    void moveAlong(eng::Vec2 from, eng::Vec2 to, int steps, int id = 0) {
-        for (int i = 1; i <= steps; ++i) {
-            const float t = static_cast<float>(i) / static_cast<float>(steps);
-            moveTo({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, id);
-        }
-    }
-
-    // How often an effect was played (the trace writes `"<file>" id=<n>`).
-    int played(const std::string& file) const {
-        int n = 0;
-        for (const std::string& s : sounds())
-            if (s.rfind("\"" + file + "\"", 0) == 0) ++n;
-        return n;
-    }
     // Touches pass through view pixels, so points read back from them are compared loosely.
     static bool near(eng::Vec2 a, eng::Vec2 b) {
         return std::abs(a.x - b.x) < 0.01f && std::abs(a.y - b.y) < 0.01f;

@@ -55,14 +55,6 @@ class PlayroomTest : public shelltest::ShellTest {
         up(space->convertToWorldSpace(p), id);
     }
 
-    // How often the effect `file` was played since the trace was last cleared.
-    int played(const std::string& file) const {
-        int n = 0;
-        for (const std::string& line : sounds())
-            if (line.rfind("\"" + file + "\"", 0) == 0) ++n;
-        return n;
-    }
-
     template <class T>
     T* gameAs() const {
         return dynamic_cast<T*>(hub->openGame());

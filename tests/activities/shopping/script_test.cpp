@@ -8,10 +8,7 @@
 
 namespace {
 
-class ShoppingScriptTest : public shelltest::ShellTest {
-  protected:
-    int played(const std::string& file) const { return shoppingtest::Played(sounds(), file); }
-};
+using ShoppingScriptTest = shelltest::ShellTest;
 
 TEST_F(ShoppingScriptTest, TheScriptPlaysTheSupermarketToTheNextLevel) {
     launch({1080, 2340});

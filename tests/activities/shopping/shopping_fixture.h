@@ -29,15 +29,6 @@ inline constexpr int kDress = 22;
 inline constexpr eng::Vec2 kCartFinger{325, 278};
 inline constexpr eng::Vec2 kScanFinger{616, 581};
 
-// How often an effect was started, in the trace's sound lines.
-inline int Played(const std::vector<std::string>& sounds, const std::string& file) {
-    const std::string head = "\"" + file + "\"";
-    int n = 0;
-    for (const std::string& line : sounds)
-        n += line.rfind(head, 0) == 0;
-    return n;
-}
-
 class ShoppingTest : public shelltest::ShellTest {
   protected:
     void SetUp() override {
@@ -54,10 +45,6 @@ class ShoppingTest : public shelltest::ShellTest {
     }
     virtual eng::Size frameSize() const { return {1080, 2340}; }
 
-    void downAt(eng::Vec2 p, int id = 0) { down(content(p.x, p.y), id); }
-    void moveTo(eng::Vec2 p, int id = 0) { move(content(p.x, p.y), id); }
-    void upAt(eng::Vec2 p, int id = 0) { up(content(p.x, p.y), id); }
-    void tapAt(eng::Vec2 p) { tap(content(p.x, p.y)); }
     // A node's centre in the scene layer's (content) space.
     eng::Vec2 contentCentre(const eng::Node* node) const {
         return shop->convertToNodeSpace(worldCentre(node));
@@ -102,7 +89,6 @@ class ShoppingTest : public shelltest::ShellTest {
         drag(worldCentre(shop->billItem(index)), content(kScanFinger.x, kScanFinger.y), 20);
     }
 
-    int played(const std::string& file) const { return Played(sounds(), file); }
     int vecLogs() const {
         int n = 0;
         for (const std::string& l : logLines())

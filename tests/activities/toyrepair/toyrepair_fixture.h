@@ -37,10 +37,7 @@ class ToyRepairTest : public shelltest::ShellTest {
     static ToyRepair* room() { return screen<ToyRepair>(); }
     template <class T>
     static T* child() {
-        if (!room()) return nullptr;
-        for (eng::Node* n : room()->children())
-            if (auto* c = dynamic_cast<T*>(n)) return c;
-        return nullptr;
+        return childOf<T>(room());
     }
     static ToyRepairPart1* puzzle() { return child<ToyRepairPart1>(); }
     static ToyRepairPart2* doll() { return child<ToyRepairPart2>(); }
