@@ -13,6 +13,7 @@
 #include "app/RedirectView.h"
 #include "engine/director.h"
 #include "engine/log.h"
+#include "engine/menu.h"
 #include "engine/node.h"
 #include "kit/SceneFrame.h"
 #include "kit/SettingPanel.h"
@@ -198,6 +199,16 @@ class ShellTest : public gametest::GameTest {
         for (const eng::Trace::Line& line : traceLines())
             if (line.kind == kind && line.text.rfind(prefix, 0) == 0) return line.time;
         return -1;
+    }
+    // Once the settings panel's own lock after opening is over, taps its next button and waits
+    // for the loading screen, then for the scene of `next`; the trace starts at the tap. Fails
+    // fatally: call this inside ASSERT_NO_FATAL_FAILURE.
+    void tapNextButton(const SettingPanel* panel, const std::string& next) {
+        advance(1.1);
+        clearTrace();
+        tapNode(panel->nextButton());
+        ASSERT_TRUE(waitForScreen("Loading_Screen", 2.0));
+        ASSERT_TRUE(waitForScreen(next, 10.0));
     }
     // Runs frames until the scene of `className` is the running one, at most `limit` seconds.
     bool waitForScreen(const std::string& className, double limit) {

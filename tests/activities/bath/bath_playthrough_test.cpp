@@ -131,11 +131,7 @@ TEST_F(BathTest, PlaysThroughEveryStageToTheNextLevel) {
     for (const char* s : {"shampoo rub.mp3", "shower.mp3", "towel clean.mp3", "pop_up_close.mp3"})
         EXPECT_GE(played(s), 1) << s;
 
-    advance(1.1);  // the panel's own lock after opening
-    clearTrace();
-    tapNode(panel->nextButton());
-    ASSERT_TRUE(waitForScreen("Loading_Screen", 2.0));
-    ASSERT_TRUE(waitForScreen("CareView", 10.0));
+    ASSERT_NO_FATAL_FAILURE(tapNextButton(panel, "CareView"));
     EXPECT_EQ(WhichLevel, 2);
 }
 

@@ -89,11 +89,7 @@ TEST_F(CareTest, PlaysThroughEveryStageToTheNextLevel) {
     EXPECT_EQ(played("cheer.mp3"), 1);
     EXPECT_TRUE(room()->plateSprite()->positionX() > 768) << "the plate has left";
 
-    advance(1.1);  // the panel's own lock after opening
-    clearTrace();
-    tapNode(panel->nextButton());
-    ASSERT_TRUE(waitForScreen("Loading_Screen", 2.0));
-    ASSERT_TRUE(waitForScreen("Panda_Eating", 10.0));
+    ASSERT_NO_FATAL_FAILURE(tapNextButton(panel, "Panda_Eating"));
     EXPECT_EQ(WhichLevel, 3);
 }
 

@@ -62,11 +62,7 @@ TEST_F(EatingTest, PlaysThroughEveryStageToTheNextLevel) {
     EXPECT_EQ(played("cheer.mp3"), 1);
     EXPECT_EQ(count(logLines(), "Done"), 1) << "the sauce";
 
-    advance(1.1);  // the panel's own lock after opening
-    clearTrace();
-    tapNode(panel->nextButton());
-    ASSERT_TRUE(waitForScreen("Loading_Screen", 2.0));
-    ASSERT_TRUE(waitForScreen("PandaPlaying", 10.0));
+    ASSERT_NO_FATAL_FAILURE(tapNextButton(panel, "PandaPlaying"));
     EXPECT_EQ(WhichLevel, 6);
 }
 

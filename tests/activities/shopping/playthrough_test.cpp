@@ -113,11 +113,7 @@ TEST_F(ShoppingTest, ShopsAndChecksOutToTheNextLevel) {
     EXPECT_NEAR(now() - ended, 1.0, 0.05);
     EXPECT_EQ(played("cheer.mp3"), 1);
 
-    advance(1.1);  // the panel's own lock after opening
-    clearTrace();
-    tapNode(panel->nextButton());
-    ASSERT_TRUE(waitForScreen("Loading_Screen", 2.0));
-    ASSERT_TRUE(waitForScreen("ToyRepair", 10.0));
+    ASSERT_NO_FATAL_FAILURE(tapNextButton(panel, "ToyRepair"));
     EXPECT_EQ(WhichLevel, 9);
 }
 

@@ -97,11 +97,7 @@ TEST_F(ToyRepairTest, PlaysThroughTheThreeToysToTheNextLevel) {
     // Three close-ups shrinking, four tools and three toys leaving.
     EXPECT_EQ(played("pop_up_close.mp3"), 3 + 4 + 3);
 
-    advance(1.1);  // the panel's own lock after opening
-    clearTrace();
-    tapNode(panel->nextButton());
-    ASSERT_TRUE(waitForScreen("Loading_Screen", 2.0));
-    ASSERT_TRUE(waitForScreen("BathView", 10.0));
+    ASSERT_NO_FATAL_FAILURE(tapNextButton(panel, "BathView"));
     EXPECT_EQ(WhichLevel, 1);
 }
 
