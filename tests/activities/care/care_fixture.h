@@ -34,12 +34,7 @@ class CareTest : public shelltest::ShellTest {
     }
 
     static CareView* room() { return screen<CareView>(); }
-    static CareViewPopup* popup() {
-        if (!room()) return nullptr;
-        for (eng::Node* n : room()->children())
-            if (auto* p = dynamic_cast<CareViewPopup*>(n)) return p;
-        return nullptr;
-    }
+    static CareViewPopup* popup() { return childOf<CareViewPopup>(room()); }
 
     // The only tool the plate offers (opacity 255), or -1.
     static int offeredTool() {
