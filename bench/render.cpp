@@ -1,6 +1,7 @@
 // One busy frame (768 x 1300: a full-screen background, 60 pictures of 200 x 200 of which a few
 // are turned, and 200 small additive particle quads), composed by our renderer and drawn by
-// SDL2's software renderer as the reference. Prints both times and the ratio.
+// SDL2's software renderer as the reference. Prints both times and the ratio, and what our frame
+// costs when every picture has moved since the last one (nothing kept from it can be used).
 //
 //   bench_render [--short] [benchmark flags]
 #include <SDL.h>
@@ -150,6 +151,28 @@ void BM_PixmanFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PixmanFrame)->Unit(benchmark::kMillisecond);
 
+// The same frame with every picture but the background moved by a fraction of a pixel since the
+// frame before, so that nothing composed for the last frame can be used again.
+void BM_PixmanFrameAllMoving(benchmark::State& state) {
+    if (!eng::director().runningScene()) buildScene();
+    eng::PixmanCanvas canvas(kWidth, kHeight);
+    const auto& children = eng::director().runningScene()->children();
+    std::vector<eng::Vec2> home;
+    for (const auto& child : children)
+        home.push_back(child->position());
+    int frameNo = 0;
+    for (auto _ : state) {
+        const float shift = float(++frameNo % 7 + 1) / 8.f;
+        for (size_t i = 1; i < children.size(); ++i)
+            children[i]->setPosition(home[i].x + shift, home[i].y);
+        eng::renderFrame(canvas);
+        benchmark::DoNotOptimize(canvas.pixels()[kWidth * kHeight / 2]);
+    }
+    for (size_t i = 1; i < children.size(); ++i)
+        children[i]->setPosition(home[i]);
+}
+BENCHMARK(BM_PixmanFrameAllMoving)->Unit(benchmark::kMillisecond);
+
 // --- The reference: SDL2's software renderer onto a surface ---
 
 struct SdlFrame {
@@ -244,10 +267,13 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     const auto ours = summary.ms.find("BM_PixmanFrame");
+    const auto moving = summary.ms.find("BM_PixmanFrameAllMoving");
     const auto ref = summary.ms.find("BM_SdlSoftwareFrame");
     if (ours == summary.ms.end() || ref == summary.ms.end()) return 0;
     std::printf("frame 768x1300, 60 sprites 200x200, 200 additive particles\n");
-    std::printf("pixman renderer:      %.3f ms per frame (goal < 2 ms)\n", ours->second);
+    std::printf("pixman renderer:       %.3f ms per frame (goal < 2 ms)\n", ours->second);
+    if (moving != summary.ms.end())
+        std::printf("  with every picture moved: %.3f ms per frame\n", moving->second);
     std::printf("SDL software renderer: %.3f ms per frame\n", ref->second);
     std::printf("ratio: %.1fx faster (goal >= 4x)\n", ref->second / ours->second);
     return 0;

@@ -1,10 +1,20 @@
 #include "engine/canvas.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/render/pixman/pixman_image.h"
 
 namespace eng {
+
+namespace {
+
+uint64_t nextSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+}  // namespace
 
 Texture::Texture(std::string name, int width, int height, std::vector<uint32_t> pixels,
                  bool placeholder)
@@ -12,7 +22,8 @@ Texture::Texture(std::string name, int width, int height, std::vector<uint32_t> 
       width_(std::max(width, 0)),
       height_(std::max(height, 0)),
       pixels_(std::move(pixels)),
-      placeholder_(placeholder) {
+      placeholder_(placeholder),
+      serial_(nextSerial()) {
     // A short buffer would let the compositor read past its end.
     pixels_.resize(size_t(width_) * size_t(height_));
 }

@@ -15,7 +15,7 @@ enum class BlendMode { Normal, Additive };
 
 // A decoded picture: premultiplied ARGB8888 pixels, row 0 at the top. Immutable once made.
 class Texture {
-public:
+  public:
     Texture(std::string name, int width, int height, std::vector<uint32_t> pixels,
             bool placeholder = false);
     ~Texture();
@@ -28,21 +28,26 @@ public:
     Size size() const { return {float(width_), float(height_)}; }
     const std::vector<uint32_t>& pixels() const { return pixels_; }
     bool isPlaceholder() const { return placeholder_; }
+    // Unique within a run, unlike the address a freed texture's successor may get.
+    uint64_t serial() const { return serial_; }
     // The renderer's own image object for this texture (created on first use).
     void* backendImage() const;
 
-private:
+  private:
     std::string name_;
     int width_, height_;
     std::vector<uint32_t> pixels_;
     bool placeholder_;
+    uint64_t serial_;
     mutable void* backend_ = nullptr;
 };
 using TexturePtr = std::shared_ptr<const Texture>;
 
 class Canvas {
-public:
+  public:
     virtual ~Canvas() = default;
+    // A new frame starts; a canvas may forget what it kept for frames before the last one.
+    virtual void beginFrame() {}
     // Draws the texture's sub-rectangle src (pixels, origin top-left) onto the local rectangle
     // dst (points, y up) through toFrame, with the opacity as a solid mask and a colour tint
     // (white leaves the picture as it is).

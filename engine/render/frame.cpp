@@ -9,6 +9,7 @@
 namespace eng {
 
 void renderFrame(Canvas& canvas) {
+    canvas.beginFrame();
     const Size s = canvas.size();
     canvas.fillRect(Rect{0, 0, s.width, s.height}, Affine::identity(), Color4{0, 0, 0, 255});
     director().drawScene(canvas);

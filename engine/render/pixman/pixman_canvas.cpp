@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <span>
+#include <unordered_map>
 
 #include "engine/render/pixman/pixman_image.h"
 
 namespace eng {
 
 namespace {
-
-pixman_image_t* img(void* p) {
-    return static_cast<pixman_image_t*>(p);
-}
 
 // Transforms in double: the fixed-point conversion is the only rounding pixman sees.
 struct Mat {
@@ -34,8 +34,6 @@ Mat toMat(const Affine& m) {
 // Turned pictures larger than this are composited in bands of rows.
 constexpr int kBandMinArea = 64 * 64;
 constexpr int kBandRows = 8;
-// Transformed pictures up to this size under a mask go through the scratch image.
-constexpr int kStageMaxArea = 96 * 96;
 
 bool nearInteger(double v) {
     return std::fabs(v - std::round(v)) < 1e-3;
@@ -44,6 +42,22 @@ bool nearInteger(double v) {
 // 8-bit channel product, rounded, in pixman's 16-bit colour range.
 uint16_t channel16(unsigned v8, unsigned alpha8) {
     return uint16_t((v8 * alpha8 * 65535u + 255u * 255u / 2u) / (255u * 255u));
+}
+
+// a * b / 255, rounded.
+uint32_t mul8(uint32_t a, uint32_t b) {
+    const uint32_t t = a * b + 0x80;
+    return ((t >> 8) + t) >> 8;
+}
+
+// Scales the colour channels of premultiplied pixels by the tint, and all four by the opacity.
+void applyTint(uint32_t* row, int n, Color3 tint, uint8_t opacity) {
+    const uint32_t r = mul8(tint.r, opacity), g = mul8(tint.g, opacity), b = mul8(tint.b, opacity);
+    for (int i = 0; i < n; ++i) {
+        const uint32_t p = row[i];
+        row[i] = mul8(p >> 24, opacity) << 24 | mul8((p >> 16) & 0xff, r) << 16 |
+                 mul8((p >> 8) & 0xff, g) << 8 | mul8(p & 0xff, b);
+    }
 }
 
 // A solid source or mask; pixman colours are premultiplied.
@@ -97,21 +111,102 @@ pixman_point_fixed_t fixedPoint(const Pt& p) {
     return {pixman_double_to_fixed(p.x), pixman_double_to_fixed(p.y)};
 }
 
+// Blends the source onto the frame over the spans (frame pixels); the source pixel under frame
+// pixel (x, y) is (x + dx, y + dy).
+void composite(pixman_image_t* frame, pixman_image_t* source, int dx, int dy,
+               std::span<const pixman_box32_t> spans, uint8_t opacity, Color3 tint,
+               BlendMode blend) {
+    auto each = [&](pixman_op_t op, pixman_image_t* mask) {
+        for (const pixman_box32_t& b : spans)
+            pixman_image_composite32(op, source, mask, frame, b.x1 + dx, b.y1 + dy, 0, 0, b.x1,
+                                     b.y1, b.x2 - b.x1, b.y2 - b.y1);
+    };
+    if (tint == colors::white) {
+        pixman_image_t* mask = opacity < 255 ? solid(0, 0, 0, opacity) : nullptr;
+        each(blend == BlendMode::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, mask);
+        if (mask) pixman_image_unref(mask);
+        return;
+    }
+    // A tint scales the colour channels but not the coverage: a per-channel mask adds the
+    // tinted colour, after (for normal blending) the picture's coverage has cut the
+    // destination as OVER would.
+    if (blend == BlendMode::Normal) {
+        pixman_image_t* cover = opacity < 255 ? solid(0, 0, 0, opacity) : nullptr;
+        each(PIXMAN_OP_OUT_REVERSE, cover);
+        if (cover) pixman_image_unref(cover);
+    }
+    const pixman_color_t c{channel16(tint.r, opacity), channel16(tint.g, opacity),
+                           channel16(tint.b, opacity), channel16(255, opacity)};
+    pixman_image_t* mask = pixman_image_create_solid_fill(&c);
+    pixman_image_set_component_alpha(mask, 1);
+    each(PIXMAN_OP_ADD, mask);
+    pixman_image_unref(mask);
+}
+
 }  // namespace
 
-PixmanCanvas::PixmanCanvas(int width, int height) {
+// A transformed picture as it was composed (texture, source rectangle, exact transform), kept
+// in frame pixels from one frame to the next.
+struct PixmanCanvas::TransformCache {
+    struct Key {
+        uint64_t texture;
+        std::array<int, 4> src;
+        std::array<double, 6> m;
+        Color3 tint;
+        uint8_t opacity;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            size_t h = std::hash<uint64_t>()(k.texture);
+            auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+            for (int v : k.src)
+                mix(std::hash<int>()(v));
+            for (double v : k.m)
+                mix(std::hash<double>()(v));
+            mix(size_t(k.tint.r) << 24 | size_t(k.tint.g) << 16 | size_t(k.tint.b) << 8 |
+                k.opacity);
+            return h;
+        }
+    };
+    // The image covers the frame box at (x0, y0); only its spans hold the picture.
+    struct Entry {
+        Entry() = default;
+        Entry(const Entry&) = delete;
+        Entry& operator=(const Entry&) = delete;
+        ~Entry() {
+            if (image) pixman_image_unref(image);
+        }
+        std::unique_ptr<uint32_t[]> pixels;
+        size_t size = 0;
+        pixman_image_t* image = nullptr;  // over pixels; null while only seen once
+        int x0 = 0, y0 = 0;
+        std::vector<pixman_box32_t> spans;
+        uint64_t lastFrame = 0;
+    };
+
+    std::unordered_map<Key, Entry, KeyHash> entries;
+    size_t pixels = 0;
+    uint64_t frame = 0;
+};
+
+PixmanCanvas::PixmanCanvas(int width, int height) : cache_(std::make_unique<TransformCache>()) {
     resize(width, height);
 }
 
 PixmanCanvas::~PixmanCanvas() {
-    if (image_) pixman_image_unref(img(image_));
+    if (image_) pixman_image_unref(image_);
 }
 
 void PixmanCanvas::resize(int width, int height) {
-    if (image_) pixman_image_unref(img(image_));
+    // Kept pictures are cut to the frame.
+    cache_->entries.clear();
+    cache_->pixels = 0;
+    if (image_) pixman_image_unref(image_);
     image_ = nullptr;
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
+    pendingFill_.reset();
     pixels_.assign(size_t(width_) * size_t(height_), 0u);
     if (width_ > 0 && height_ > 0)
         image_ =
@@ -119,11 +214,34 @@ void PixmanCanvas::resize(int width, int height) {
 }
 
 void PixmanCanvas::clear(Color4 color) {
-    if (!image_) return;
+    if (image_) pendingFill_ = color;
+}
+
+void PixmanCanvas::settle() const {
+    if (!pendingFill_) return;
+    const Color4 color = *pendingFill_;
+    pendingFill_.reset();
     const pixman_color_t c{channel16(color.r, color.a), channel16(color.g, color.a),
                            channel16(color.b, color.a), channel16(255, color.a)};
     const pixman_box32_t all{0, 0, width_, height_};
-    pixman_image_fill_boxes(PIXMAN_OP_SRC, img(image_), &c, 1, &all);
+    pixman_image_fill_boxes(PIXMAN_OP_SRC, image_, &c, 1, &all);
+}
+
+void PixmanCanvas::beginFrame() {
+    const uint64_t frame = ++cache_->frame;
+    // Whatever was not drawn in the last frame is likely gone or moved: let it go.
+    for (auto it = cache_->entries.begin(); it != cache_->entries.end();) {
+        if (it->second.lastFrame + 1 < frame) {
+            cache_->pixels -= it->second.size;
+            it = cache_->entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+size_t PixmanCanvas::keptPixels() const {
+    return cache_->pixels;
 }
 
 void PixmanCanvas::drawTexture(const Texture& texture, Rect src, Rect dst, const Affine& toFrame,
@@ -157,55 +275,82 @@ void PixmanCanvas::drawTexture(const Texture& texture, Rect src, Rect dst, const
     Box box = coverage(forward, sw, sh, width_, height_);
     if (box.empty()) return;
 
-    pixman_image_t* source = nullptr;
-    const bool canCopy =
-        plainTranslation && images->opaque && blend == BlendMode::Normal && tint == colors::white;
-    if (whole) {
-        source = pixman_image_ref(canCopy ? images->opaque : images->image);
-    } else {
+    auto view = [&](pixman_format_code_t format, pixman_image_t* wholeImage) {
+        if (whole) return pixman_image_ref(wholeImage);
         auto* bits = const_cast<uint32_t*>(texture.pixels().data()) + size_t(sy0) * tw + sx0;
-        source = pixman_image_create_bits(canCopy ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, sw, sh, bits,
-                                          tw * 4);
-    }
+        return pixman_image_create_bits(format, sw, sh, bits, tw * 4);
+    };
 
-    int srcX = box.x0, srcY = box.y0;
     if (plainTranslation) {
         const int ox = int(std::lround(forward.tx)), oy = int(std::lround(forward.ty));
         box = {std::max(box.x0, ox), std::max(box.y0, oy), std::min(box.x1, ox + sw),
                std::min(box.y1, oy + sh)};
-        if (box.empty()) {
-            pixman_image_unref(source);
-            return;
-        }
+        if (box.empty()) return;
+        const bool canCopy = images->opaque && blend == BlendMode::Normal && tint == colors::white;
+        const bool coversFrame = canCopy && opacity == 255 && box.x0 == 0 && box.y0 == 0 &&
+                                 box.x1 == width_ && box.y1 == height_;
+        if (coversFrame)
+            pendingFill_.reset();
+        else
+            settle();
+        pixman_image_t* source =
+            canCopy ? view(PIXMAN_x8r8g8b8, images->opaque) : view(PIXMAN_a8r8g8b8, images->image);
         pixman_image_set_transform(source, nullptr);
         pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
-        srcX = box.x0 - ox;
-        srcY = box.y0 - oy;
-    } else {
-        // pixman maps destination pixels back into the source.
-        const double id = 1.0 / det;
-        pixman_f_transform_t inv{};
-        inv.m[0][0] = forward.d * id;
-        inv.m[0][1] = -forward.c * id;
-        inv.m[0][2] = (forward.c * forward.ty - forward.d * forward.tx) * id;
-        inv.m[1][0] = -forward.b * id;
-        inv.m[1][1] = forward.a * id;
-        inv.m[1][2] = (forward.b * forward.tx - forward.a * forward.ty) * id;
-        inv.m[2][2] = 1;
-        pixman_transform_t fixed;
-        // A picture shrunk below a 32768th of its size does not fit pixman's fixed point and
-        // would not show anyway.
-        if (!pixman_transform_from_pixman_f_transform(&fixed, &inv)) {
-            pixman_image_unref(source);
-            return;
-        }
-        pixman_image_set_transform(source, &fixed);
-        pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_set_repeat(source, PIXMAN_REPEAT_NONE);
+        const pixman_box32_t span{box.x0, box.y0, box.x1, box.y1};
+        composite(image_, source, -ox, -oy, {&span, 1}, opacity, tint, blend);
+        pixman_image_unref(source);
+        return;
     }
+
+    // A transformed picture costs a filtered fetch for every pixel. One drawn again exactly as in
+    // the frame before (most pictures stand still) is kept, transformed, and then only blended.
+    // The tint goes into the transformed picture, and so does the opacity of an additive one:
+    // pixman has no fast path for addition under a mask, while a fading normal picture blends
+    // quickly under one.
+    const uint8_t folded = blend == BlendMode::Additive ? opacity : 255;
+    const uint8_t maskOpacity = blend == BlendMode::Additive ? 255 : opacity;
+    const TransformCache::Key key{
+        texture.serial(),
+        {sx0, sy0, sw, sh},
+        {forward.a, forward.b, forward.c, forward.d, forward.tx, forward.ty},
+        tint,
+        folded};
+    settle();
+    auto [it, first] = cache_->entries.try_emplace(key);
+    TransformCache::Entry& entry = it->second;
+    entry.lastFrame = cache_->frame;
+    if (entry.image) {
+        composite(image_, entry.image, -entry.x0, -entry.y0, entry.spans, maskOpacity,
+                  colors::white, blend);
+        return;
+    }
+
+    pixman_image_t* source = view(PIXMAN_a8r8g8b8, images->image);
+    // pixman maps destination pixels back into the source.
+    const double id = 1.0 / det;
+    pixman_f_transform_t inv{};
+    inv.m[0][0] = forward.d * id;
+    inv.m[0][1] = -forward.c * id;
+    inv.m[0][2] = (forward.c * forward.ty - forward.d * forward.tx) * id;
+    inv.m[1][0] = -forward.b * id;
+    inv.m[1][1] = forward.a * id;
+    inv.m[1][2] = (forward.b * forward.tx - forward.a * forward.ty) * id;
+    inv.m[2][2] = 1;
+    pixman_transform_t fixed;
+    // A picture shrunk below a 32768th of its size does not fit pixman's fixed point and
+    // would not show anyway.
+    if (!pixman_transform_from_pixman_f_transform(&fixed, &inv)) {
+        pixman_image_unref(source);
+        return;
+    }
+    pixman_image_set_transform(source, &fixed);
+    pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
     pixman_image_set_repeat(source, PIXMAN_REPEAT_NONE);
 
     const int w = box.x1 - box.x0, h = box.y1 - box.y0;
-    // A turned picture fills only part of its bounding box: composite row bands around it.
+    // A turned picture fills only part of its bounding box: row bands around it.
     std::vector<pixman_box32_t> spans;
     const bool turned = std::fabs(forward.b) > 1e-6 || std::fabs(forward.c) > 1e-6;
     if (turned && w * h > kBandMinArea) {
@@ -230,47 +375,49 @@ void PixmanCanvas::drawTexture(const Texture& texture, Rect src, Rect dst, const
         spans.push_back({box.x0, box.y0, box.x1, box.y1});
     }
 
-    // pixman has no fast path for a filtered transform under a mask or with addition; a small
-    // picture is transformed into a scratch image first and blended from there untransformed.
+    // The first sight of a picture, which may well move on, is drawn straight from the
+    // texture when pixman can blend it so; a masked or tinted one, or one seen before, is
+    // transformed into an image of its own first (pixman has no fast path for a filtered
+    // transform under a mask or with addition).
     const bool plainOver = blend == BlendMode::Normal && tint == colors::white && opacity == 255;
-    pixman_image_t* staged = nullptr;
-    if (!plainTranslation && !plainOver && w * h <= kStageMaxArea) {
-        scratch_.resize(size_t(w) * size_t(h));
-        staged = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, scratch_.data(), w * 4);
-        pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, staged, srcX, srcY, 0, 0, 0, 0, w,
-                                 h);
+    const size_t pixels = size_t(w) * size_t(h);
+    // Four frames' worth at most.
+    const bool keep = !first && cache_->pixels + pixels <= 4 * size_t(width_) * size_t(height_);
+    if (first && plainOver) {
+        composite(image_, source, 0, 0, spans, opacity, tint, blend);
         pixman_image_unref(source);
-        source = staged;
-        srcX = srcY = 0;
+        return;
     }
-
-    auto composite = [&](pixman_op_t op, pixman_image_t* mask) {
-        for (const pixman_box32_t& b : spans)
-            pixman_image_composite32(op, source, mask, img(image_), srcX + (b.x1 - box.x0),
-                                     srcY + (b.y1 - box.y0), 0, 0, b.x1, b.y1, b.x2 - b.x1,
-                                     b.y2 - b.y1);
-    };
-    if (tint == colors::white) {
-        pixman_image_t* mask = opacity < 255 ? solid(0, 0, 0, opacity) : nullptr;
-        composite(blend == BlendMode::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, mask);
-        if (mask) pixman_image_unref(mask);
+    uint32_t* bits = nullptr;
+    if (keep) {
+        entry.pixels = std::make_unique_for_overwrite<uint32_t[]>(pixels);
+        entry.size = pixels;
+        bits = entry.pixels.get();
     } else {
-        // A tint scales the colour channels but not the coverage: a per-channel mask adds the
-        // tinted colour, after (for normal blending) the picture's coverage has cut the
-        // destination as OVER would.
-        if (blend == BlendMode::Normal) {
-            pixman_image_t* cover = opacity < 255 ? solid(0, 0, 0, opacity) : nullptr;
-            composite(PIXMAN_OP_OUT_REVERSE, cover);
-            if (cover) pixman_image_unref(cover);
-        }
-        const pixman_color_t c{channel16(tint.r, opacity), channel16(tint.g, opacity),
-                               channel16(tint.b, opacity), channel16(255, opacity)};
-        pixman_image_t* mask = pixman_image_create_solid_fill(&c);
-        pixman_image_set_component_alpha(mask, 1);
-        composite(PIXMAN_OP_ADD, mask);
-        pixman_image_unref(mask);
+        if (scratch_.size() < pixels) scratch_.resize(pixels);
+        bits = scratch_.data();
+    }
+    pixman_image_t* staged = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, bits, w * 4);
+    // Only the spans are filled; nothing outside them is ever read.
+    for (const pixman_box32_t& b : spans) {
+        pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, staged, b.x1, b.y1, 0, 0,
+                                 b.x1 - box.x0, b.y1 - box.y0, b.x2 - b.x1, b.y2 - b.y1);
+        if (tint != colors::white || folded != 255)
+            for (int y = b.y1; y < b.y2; ++y)
+                applyTint(bits + size_t(y - box.y0) * size_t(w) + size_t(b.x1 - box.x0),
+                          b.x2 - b.x1, tint, folded);
     }
     pixman_image_unref(source);
+    composite(image_, staged, -box.x0, -box.y0, spans, maskOpacity, colors::white, blend);
+    if (keep) {
+        entry.image = staged;
+        entry.x0 = box.x0;
+        entry.y0 = box.y0;
+        entry.spans = std::move(spans);
+        cache_->pixels += pixels;
+    } else {
+        pixman_image_unref(staged);
+    }
 }
 
 void PixmanCanvas::fillRect(Rect dst, const Affine& toFrame, Color4 color) {
@@ -297,14 +444,21 @@ void PixmanCanvas::fillRect(Rect dst, const Affine& toFrame, Color4 color) {
                                  int(std::clamp(std::round(x1), 0.0, double(width_))),
                                  int(std::clamp(std::round(y1), 0.0, double(height_)))};
         if (box.x2 <= box.x1 || box.y2 <= box.y1) return;
+        if (op == PIXMAN_OP_SRC && box.x1 == 0 && box.y1 == 0 && box.x2 == width_ &&
+            box.y2 == height_) {
+            pendingFill_ = color;
+            return;
+        }
+        settle();
         const pixman_color_t c{channel16(color.r, color.a), channel16(color.g, color.a),
                                channel16(color.b, color.a), channel16(255, color.a)};
-        pixman_image_fill_boxes(op, img(image_), &c, 1, &box);
+        pixman_image_fill_boxes(op, image_, &c, 1, &box);
         return;
     }
 
     // Anything else is an antialiased polygon, clipped to the frame first so that its corners
     // fit pixman's fixed point.
+    settle();
     const double w = width_, h = height_;
     poly = clipPolygon(poly, [](const Pt& p) { return p.x + 1; });
     poly = clipPolygon(poly, [&](const Pt& p) { return w + 1 - p.x; });
@@ -316,7 +470,7 @@ void PixmanCanvas::fillRect(Rect dst, const Affine& toFrame, Color4 color) {
         tris.push_back({fixedPoint(poly[0]), fixedPoint(poly[i]), fixedPoint(poly[i + 1])});
     pixman_image_t* source = solid(color.r, color.g, color.b, color.a);
     // Edge coverage blends even for an opaque colour.
-    pixman_composite_triangles(PIXMAN_OP_OVER, source, img(image_), PIXMAN_a8, 0, 0, 0, 0,
+    pixman_composite_triangles(PIXMAN_OP_OVER, source, image_, PIXMAN_a8, 0, 0, 0, 0,
                                int(tris.size()), tris.data());
     pixman_image_unref(source);
 }

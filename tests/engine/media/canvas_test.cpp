@@ -86,6 +86,26 @@ TEST_P(PixmanBlendTest, Composes) {
     EXPECT_TRUE(near(c.pixel(4, 4), k.expected, 2)) << k.name;
 }
 
+// A transformed picture is composed afresh the first time and from the kept copy in the frames
+// after: every frame must blend the same.
+TEST_P(PixmanBlendTest, ComposesTheSameWhenScaledFrameAfterFrame) {
+    const BlendCase& k = GetParam();
+    PixmanCanvas c(8, 8);
+    auto t = solidTexture(4, 4, k.picture);
+    std::vector<uint32_t> firstFrame;
+    for (int frame = 0; frame < 3; ++frame) {
+        c.beginFrame();
+        std::fill(const_cast<uint32_t*>(c.pixels()), const_cast<uint32_t*>(c.pixels()) + 64,
+                  k.under);
+        draw(c, *t, Affine::scaling(2, 2), k.opacity, k.tint, k.blend);
+        EXPECT_TRUE(near(c.pixel(4, 4), k.expected, 2)) << k.name << ", frame " << frame;
+        if (frame == 0)
+            firstFrame = c.pixelVector();
+        else
+            EXPECT_EQ(c.pixelVector(), firstFrame) << k.name << ", frame " << frame;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, PixmanBlendTest,
                          ::testing::Values(BlendCase{"opaque over",
                                                      opaque(0, 0, 255),
@@ -224,6 +244,127 @@ TEST(PixmanCanvasTest, ScaledFadedTintedAdditiveQuad) {
     draw(c, *t, m, 255, {0, 255, 0}, BlendMode::Normal);
     EXPECT_TRUE(near(c.pixel(32, 32), opaque(0, 255, 0), 2));
     EXPECT_TRUE(near(c.pixel(5, 5), opaque(0, 0, 40), 0));
+}
+
+// A soft-edged picture with a different colour in every pixel, so that any misplaced or stale
+// sample shows.
+std::shared_ptr<Texture> gradientTexture(int w, int h, uint8_t blue) {
+    std::vector<uint32_t> px;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t a = uint8_t(x == 0 || y == 0 ? 128 : 255);
+            px.push_back(premultiply({uint8_t(x * 255 / w), uint8_t(y * 255 / h), blue, a}));
+        }
+    return std::make_shared<Texture>("gradient", w, h, std::move(px));
+}
+
+TEST(PixmanCanvasTest, TurnedPicturesLookTheSameEveryFrameTheyStandStill) {
+    const auto t = gradientTexture(90, 60, 90);
+    const Affine turned =
+        Affine::translation(60.3f, 58.6f) * Affine::rotationCW(33) * Affine::translation(-45, -30);
+    struct Draw {
+        uint8_t opacity;
+        Color3 tint;
+        BlendMode blend;
+    };
+    const Draw draws[] = {{255, eng::colors::white, BlendMode::Normal},
+                          {140, eng::colors::white, BlendMode::Normal},
+                          {200, {90, 255, 30}, BlendMode::Normal},
+                          {170, {255, 120, 60}, BlendMode::Additive}};
+    for (const Draw& d : draws) {
+        // The same draw on a canvas that has never seen the picture...
+        PixmanCanvas fresh(120, 120);
+        fresh.clear({20, 30, 40, 255});
+        draw(fresh, *t, turned, d.opacity, d.tint, d.blend);
+        // ...and on one that keeps it from frame to frame.
+        PixmanCanvas kept(120, 120);
+        for (int frame = 0; frame < 4; ++frame) {
+            kept.beginFrame();
+            kept.clear({20, 30, 40, 255});
+            draw(kept, *t, turned, d.opacity, d.tint, d.blend);
+            ASSERT_EQ(kept.pixelVector(), fresh.pixelVector())
+                << "opacity " << int(d.opacity) << ", frame " << frame;
+        }
+    }
+}
+
+TEST(PixmanCanvasTest, AKeptPictureIsNeverShownForAnotherTexture) {
+    PixmanCanvas c(32, 32);
+    const Affine m = Affine::scaling(1.5f, 1.5f);
+    auto red = solidTexture(16, 16, opaque(255, 0, 0));
+    for (int frame = 0; frame < 3; ++frame) {
+        c.beginFrame();
+        c.clear({0, 0, 0, 255});
+        draw(c, *red, m);
+    }
+    red.reset();
+    // Likely at the freed texture's address, with the same size and transform.
+    auto green = solidTexture(16, 16, opaque(0, 255, 0));
+    for (int frame = 0; frame < 2; ++frame) {
+        c.beginFrame();
+        c.clear({0, 0, 0, 255});
+        draw(c, *green, m);
+        EXPECT_TRUE(near(c.pixel(12, 12), opaque(0, 255, 0), 0));
+    }
+    // Nor for the same texture tinted otherwise, moved or cut differently.
+    c.beginFrame();
+    c.clear({0, 0, 0, 255});
+    draw(c, *green, m, 255, {255, 255, 0});
+    EXPECT_TRUE(near(c.pixel(12, 12), opaque(0, 255, 0), 0));
+    draw(c, *green, m, 255, {255, 0, 255});
+    EXPECT_TRUE(near(c.pixel(12, 12), opaque(0, 0, 0), 0));
+    c.clear({0, 0, 0, 255});
+    draw(c, *green, Affine::translation(8, 0) * m);
+    EXPECT_TRUE(near(c.pixel(4, 12), opaque(0, 0, 0), 0));
+    EXPECT_TRUE(near(c.pixel(20, 12), opaque(0, 255, 0), 0));
+    c.clear({0, 0, 0, 255});
+    c.drawTexture(*green, Rect{0, 0, 8, 16}, Rect{0, 0, 8, 16}, m, 255, eng::colors::white,
+                  BlendMode::Normal);
+    EXPECT_TRUE(near(c.pixel(6, 12), opaque(0, 255, 0), 0));
+    EXPECT_TRUE(near(c.pixel(20, 12), opaque(0, 0, 0), 0));
+}
+
+TEST(PixmanCanvasTest, KeepsOnlyWhatTheLastFrameDrewWithinItsBudget) {
+    PixmanCanvas c(100, 100);
+    std::vector<std::shared_ptr<Texture>> pictures;
+    for (int i = 0; i < 12; ++i)
+        pictures.push_back(solidTexture(100, 100, opaque(uint8_t(i * 20), 0, 0)));
+    auto frame = [&](int count) {
+        c.beginFrame();
+        c.clear({0, 0, 0, 255});
+        for (int i = 0; i < count; ++i)
+            draw(c, *pictures[size_t(i)], Affine::translation(0.5f, 0));
+    };
+    frame(2);
+    EXPECT_EQ(c.keptPixels(), 0u);  // a picture seen once may be moving: nothing kept yet
+    frame(2);
+    EXPECT_EQ(c.keptPixels(), 2u * 100 * 100);
+    // Twelve full-frame pictures are more than four frames' worth: the rest is composed afresh
+    // every frame, and still drawn.
+    frame(12);
+    frame(12);
+    EXPECT_LE(c.keptPixels(), 4u * 100 * 100);
+    EXPECT_TRUE(near(c.pixel(50, 50), opaque(220, 0, 0), 0));
+    frame(0);
+    frame(0);
+    EXPECT_EQ(c.keptPixels(), 0u);
+}
+
+TEST(PixmanCanvasTest, AWholeFrameFillIsCoveredByAnOpaqueFullFramePicture) {
+    PixmanCanvas c(10, 10);
+    auto full = solidTexture(10, 10, opaque(0, 0, 255));
+    auto part = solidTexture(4, 4, opaque(0, 255, 0));
+    c.fillRect(Rect{0, 0, 10, 10}, Affine::identity(), Color4{255, 0, 0, 255});
+    draw(c, *full, Affine::identity());
+    EXPECT_TRUE(near(c.pixel(0, 0), opaque(0, 0, 255), 0));
+    EXPECT_TRUE(near(c.pixel(9, 9), opaque(0, 0, 255), 0));
+    c.clear({255, 0, 0, 255});
+    draw(c, *part, Affine::identity());
+    EXPECT_TRUE(near(c.pixel(0, 0), opaque(0, 255, 0), 0));
+    EXPECT_TRUE(near(c.pixel(5, 5), opaque(255, 0, 0), 0));
+    c.clear({255, 0, 0, 255});
+    draw(c, *full, Affine::identity(), 128);
+    EXPECT_TRUE(near(c.pixel(5, 5), opaque(127, 0, 128), 1));
 }
 
 TEST(PixmanCanvasTest, ZeroScaleAndEmptyPicturesDrawNothing) {
