@@ -107,6 +107,34 @@ std::vector<Pt> clipPolygon(const std::vector<Pt>& poly, F keep) {
     return out;
 }
 
+// A run of whole pixels [from, to) along one axis, each covered by the given fraction.
+struct Stripe {
+    int from, to;
+    double cover;
+};
+
+// The pixels of [lo, hi) on an axis of n pixels: the partly covered ones at either end and the
+// whole ones between. Coverage within a thousandth of a pixel counts as whole or none.
+std::vector<Stripe> stripes(double lo, double hi, int n) {
+    constexpr double kSlack = 1e-3;
+    lo = std::max(lo, 0.0);
+    hi = std::min(hi, double(n));
+    std::vector<Stripe> out;
+    if (hi - lo < kSlack) return out;
+    const int first = int(std::floor(lo + kSlack)), last = int(std::ceil(hi - kSlack));
+    if (last - first == 1) {
+        out.push_back({first, last, std::min(1.0, hi - lo)});
+        return out;
+    }
+    const double head = first + 1 - lo, tail = hi - (last - 1);
+    int from = first, to = last;
+    if (head < 1 - kSlack) out.push_back({first, ++from, head});
+    if (tail < 1 - kSlack) --to;
+    if (to > from) out.push_back({from, to, 1.0});
+    if (to < last) out.push_back({to, last, tail});
+    return out;
+}
+
 pixman_point_fixed_t fixedPoint(const Pt& p) {
     return {pixman_double_to_fixed(p.x), pixman_double_to_fixed(p.y)};
 }
@@ -428,31 +456,34 @@ void PixmanCanvas::fillRect(Rect dst, const Affine& toFrame, Color4 color) {
     m.apply(dst.maxX(), dst.minY(), poly[1].x, poly[1].y);
     m.apply(dst.maxX(), dst.maxY(), poly[2].x, poly[2].y);
     m.apply(dst.minX(), dst.maxY(), poly[3].x, poly[3].y);
-    const pixman_op_t op = color.a == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
 
-    // Pixel-aligned rectangles (layers, mostly) fill whole pixels.
-    const bool aligned = std::fabs(m.b) < 1e-6 && std::fabs(m.c) < 1e-6 &&
-                         std::all_of(poly.begin(), poly.end(), [](const Pt& p) {
-                             return nearInteger(p.x) && nearInteger(p.y);
-                         });
-    if (aligned) {
+    // An upright rectangle (layers, mostly) fills whole pixels, and the pixels its edges cut
+    // through with the colour weighted by how much of each it covers.
+    if (std::fabs(m.b) < 1e-6 && std::fabs(m.c) < 1e-6) {
         double x0 = poly[0].x, x1 = poly[2].x, y0 = poly[0].y, y1 = poly[2].y;
         if (x0 > x1) std::swap(x0, x1);
         if (y0 > y1) std::swap(y0, y1);
-        const pixman_box32_t box{int(std::clamp(std::round(x0), 0.0, double(width_))),
-                                 int(std::clamp(std::round(y0), 0.0, double(height_))),
-                                 int(std::clamp(std::round(x1), 0.0, double(width_))),
-                                 int(std::clamp(std::round(y1), 0.0, double(height_)))};
-        if (box.x2 <= box.x1 || box.y2 <= box.y1) return;
-        if (op == PIXMAN_OP_SRC && box.x1 == 0 && box.y1 == 0 && box.x2 == width_ &&
-            box.y2 == height_) {
+        const std::vector<Stripe> columns = stripes(x0, x1, width_);
+        const std::vector<Stripe> rows = stripes(y0, y1, height_);
+        if (columns.empty() || rows.empty()) return;
+        if (columns.size() == 1 && rows.size() == 1 && columns[0].cover == 1 &&
+            rows[0].cover == 1 && color.a == 255 && columns[0].from == 0 && rows[0].from == 0 &&
+            columns[0].to == width_ && rows[0].to == height_) {
             pendingFill_ = color;
             return;
         }
         settle();
-        const pixman_color_t c{channel16(color.r, color.a), channel16(color.g, color.a),
-                               channel16(color.b, color.a), channel16(255, color.a)};
-        pixman_image_fill_boxes(op, image_, &c, 1, &box);
+        for (const Stripe& row : rows)
+            for (const Stripe& column : columns) {
+                const double cover = row.cover * column.cover;
+                const uint8_t a = uint8_t(std::lround(color.a * cover));
+                if (a == 0) continue;
+                const pixman_color_t c{channel16(color.r, a), channel16(color.g, a),
+                                       channel16(color.b, a), channel16(255, a)};
+                const pixman_box32_t box{column.from, row.from, column.to, row.to};
+                pixman_image_fill_boxes(a == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, image_, &c, 1,
+                                        &box);
+            }
         return;
     }
 

@@ -186,6 +186,26 @@ TEST(PixmanCanvasTest, FillsAlignedAndRotatedRectangles) {
     EXPECT_TRUE(near(c.pixel(19, 0), opaque(0, 0, 255), 0));
 }
 
+TEST(PixmanCanvasTest, UprightRectangleEdgesBlendByCoverage) {
+    PixmanCanvas c(12, 12);
+    c.clear({0, 0, 0, 255});
+    // x from 2.5 to 6.75, y (down) from 3.25 to 4.5: a quarter and a half of the edge rows.
+    c.fillRect(Rect{2.5f, 3.25f, 4.25f, 1.25f}, Affine::identity(), Color4{255, 0, 0, 255});
+    EXPECT_TRUE(near(c.pixel(2, 4), opaque(64, 0, 0), 1));  // half of a half
+    EXPECT_TRUE(near(c.pixel(4, 3), opaque(191, 0, 0), 1));
+    EXPECT_TRUE(near(c.pixel(6, 3), opaque(143, 0, 0), 1));  // three quarters of three quarters
+    EXPECT_TRUE(near(c.pixel(4, 4), opaque(128, 0, 0), 1));
+    EXPECT_TRUE(near(c.pixel(7, 3), opaque(0, 0, 0), 0));
+    EXPECT_TRUE(near(c.pixel(4, 5), opaque(0, 0, 0), 0));
+    // A thin translucent stripe inside one column, and one wider than the frame.
+    c.clear({0, 0, 0, 255});
+    c.fillRect(Rect{5.25f, 0, 0.5f, 12}, Affine::identity(), Color4{0, 255, 0, 255});
+    EXPECT_TRUE(near(c.pixel(5, 6), opaque(0, 128, 0), 1));
+    c.fillRect(Rect{-100, 8.5f, 300, 50}, Affine::identity(), Color4{0, 0, 255, 128});
+    EXPECT_TRUE(near(c.pixel(0, 8), opaque(0, 0, 64), 1));
+    EXPECT_TRUE(near(c.pixel(11, 11), opaque(0, 0, 128), 1));
+}
+
 TEST(PixmanCanvasTest, SubRectangleDrawsOnlyThatPartEvenWhenRotated) {
     PixmanCanvas c(40, 40);
     c.clear({0, 0, 0, 255});
