@@ -180,6 +180,7 @@ void Scooter::HideAllArrowHint() {
 
 bool Scooter::onTouchBegan(const eng::Touch&) {
     if (childByTag(garage::kPopupTag)) return true;
+    const int held = selectedTool;
     for (int tool = 0; tool < kToolCount; ++tool) {
         if (!garage::IconTakesTouch(panelTools[static_cast<size_t>(tool)], touchPoint)) continue;
         TapButtonSound();
@@ -193,6 +194,9 @@ bool Scooter::onTouchBegan(const eng::Touch&) {
             selectedTool = -1;
         } else if (tool == kShower) {
             showerParticle->resetSystem();
+            // Taken up again before it was let go (a second finger, or a cancelled touch): the
+            // running loop would be lost and play on for good.
+            if (held == kShower) eng::Audio::get().stopEffect(effectId);
             effectId = eng::Audio::get().playEffect("shower.mp3", true, 1, 0, 1);
         } else if (tool == kSponge) {
             spongeParticle->resetSystem();
@@ -241,7 +245,8 @@ bool Scooter::copyReaches(int tool, const eng::Sprite* target) const {
 }
 
 void Scooter::onTouchEnded(const eng::Touch&) {
-    // The frame writes the end's log line whether or not the scene is locked.
+    // Logged first, lock or not, so the line comes before the stop of a tool's sound.
+    eng::log("Vec2(%.0f,%.0f)", touchPoint.x, touchPoint.y);
     if (!isGuarded()) toolTouchEnd();
 }
 

@@ -67,6 +67,8 @@ class Scooter : public GuardFrameLayer {
     bool onTouchBegan(const eng::Touch& touch) override;
     void onTouchMoved(const eng::Touch& touch) override;
     void onTouchEnded(const eng::Touch& touch) override;
+    // The end's line is written by onTouchEnded itself.
+    bool logsTouchEnd() const override { return false; }
 
   private:
     void createAll();

@@ -207,7 +207,7 @@ void TyrePopup::Pull(size_t k) {
     pincer->setPosition(needle->position() + kPincerOnNeedle);
     needle->setOpacity(kPulled);
     holes[k]->setOpacity(255);
-    effectId = PlaySound("plucker hair pick.mp3");
+    PlaySound("plucker hair pick.mp3");
 
     pincer->runAction(
         eng::sequence(eng::rotateBy(1, 360), eng::call([this, needle] {

@@ -74,6 +74,7 @@ class TyrePopup : public GaragePopup {
     std::array<eng::Sprite*, 1> workTools{};
     eng::Vec2 toolHome = kPincerHome;
     int selectedTool = -1;
+    // Stopped on every release; the pluck's tink is not kept here, so a release never cuts it.
     unsigned effectId = 0;
     HintAnimation* tapHint = nullptr;
     garage::ArrowHints arrowHints{};

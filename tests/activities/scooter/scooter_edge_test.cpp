@@ -108,6 +108,36 @@ TEST_F(ScooterTest, ToolsLetGoEarlyKeepTheirProgressAndFlyBack) {
     upAt(kSpongeOverBody);
 }
 
+// The end of a touch is logged before the tool's sound is stopped, and the shower taken up a
+// second time before it was let go stops its first loop rather than losing it.
+TEST_F(ScooterTest, TheShowerLetGoIsLoggedFirstAndTakenTwiceLeavesNoLoopBehind) {
+    Soap();
+    WaitForTool(Scooter::kShower);
+    clearTrace();
+    downAt(PickPoint(Scooter::kShower));
+    downAt(PickPoint(Scooter::kShower), 1);
+    std::vector<std::string> loops;
+    for (const eng::Trace::Line& line : traceLines())
+        if (line.kind == "sfx-loop") loops.push_back(line.text.substr(line.text.find("id=")));
+    ASSERT_EQ(loops.size(), 2u);
+    upAt(kShowerOverBody, 1);
+    upAt(kShowerOverBody);
+
+    const std::vector<eng::Trace::Line>& lines = traceLines();
+    auto first = [&lines](const std::string& kind, const std::string& text) {
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].kind == kind && lines[i].text.rfind(text, 0) == 0) return i;
+        return lines.size();
+    };
+    const size_t firstStop = first("sfx-stop", loops[0]);
+    const size_t secondStop = first("sfx-stop", loops[1]);
+    const size_t released = first("log", "Vec2(");
+    EXPECT_LT(firstStop, released);  // stopped when the second finger took the shower
+    EXPECT_LT(released, secondStop);
+    EXPECT_LT(secondStop, lines.size());
+    EXPECT_EQ(logged("Vec2(300,350)"), 2);
+}
+
 TEST_F(ScooterTest, TheShowerRinsesOnlyOnceTheSoapingIsDoneAndPointsItsHintInside) {
     Scooter* g = scooter();
     Soap();

@@ -40,6 +40,9 @@ TEST_F(TyrePopupTest, APulledNeedleStaysPulledAndTheArrowsPointAtTheRest) {
     // The pincer went back to the panel after its turn.
     advance(0.25);
     EXPECT_EQ(tyre->pincer()->position(), garage::kCopyParking);
+    // Its return after the turn is a release, but the tink of the pull is not cut.
+    EXPECT_EQ(played("plucker hair pick.mp3"), 1);
+    EXPECT_FALSE(stopped("plucker hair pick.mp3"));
 
     WaitForTyreTouches();
     downAt(TyrePopup::kPincerHome);
