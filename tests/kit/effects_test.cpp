@@ -103,6 +103,10 @@ TEST_F(EffectsTest, PulsesCarryTheirTag) {
     advance(10.5);
     EXPECT_FLOAT_EQ(button->scale(), 1.1f);
     EXPECT_NE(button->actionByTag(kPulseActionTag), nullptr);
+
+    // A second call adds a pulse beside the first rather than replacing it.
+    ScaleInOutEffect(button);
+    EXPECT_EQ(button->runningActionCount(), 2u);
 }
 
 TEST_F(EffectsTest, PhaseShowerRisesFromBelowATallScreen) {
