@@ -56,27 +56,34 @@ bool Menu::init(std::vector<MenuItemImage*> items) {
 
     auto listener = std::make_unique<TouchListener>();
     listener->setSwallowTouches(true);
+    // One finger at a time: while one holds a button, another falls through to what is below.
     listener->onBegan = [this](const Touch& t) {
-        if (!enabled_ || !widget::shownInTree(this)) return false;
+        if (trackedTouch_ || !enabled_ || !widget::shownInTree(this)) return false;
         MenuItemImage* item = itemAt(t.location);
         if (!item) return false;
         tracked_ = item;
+        trackedTouch_ = t.id;
         item->setSelected(true);
         return true;
     };
     listener->onMoved = [this](const Touch& t) {
+        if (trackedTouch_ != t.id) return;
         if (MenuItemImage* item = tracked_.get()) item->setSelected(itemAt(t.location) == item);
     };
     listener->onEnded = [this](const Touch& t) {
+        if (trackedTouch_ != t.id) return;
         MenuItemImage* item = tracked_.get();
         tracked_.reset();
+        trackedTouch_.reset();
         if (!item) return;
         item->setSelected(false);
         if (enabled_ && itemAt(t.location) == item) item->activate();
     };
-    listener->onCancelled = [this](const Touch&) {
+    listener->onCancelled = [this](const Touch& t) {
+        if (trackedTouch_ != t.id) return;
         if (MenuItemImage* item = tracked_.get()) item->setSelected(false);
         tracked_.reset();
+        trackedTouch_.reset();
     };
     addTouchListener(std::move(listener));
     return true;

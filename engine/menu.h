@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ namespace eng {
 class Sprite;
 
 class MenuItemImage : public Node {
-public:
+  public:
     using Callback = std::function<void(MenuItemImage*)>;
     // Empty file names show nothing (an item made with no image cannot be hit).
     static MenuItemImage* create(const std::string& normal, const std::string& selected,
@@ -48,7 +49,7 @@ public:
 
     void draw(Canvas& canvas, const Affine& toFrame) const override;
 
-private:
+  private:
     TexturePtr normal_, selected_img_, disabled_;
     Callback callback_;
     bool enabled_ = true;
@@ -56,8 +57,10 @@ private:
 };
 
 class Menu : public Node {
-public:
-    static Menu* create(std::vector<MenuItemImage*> items) { return eng::create<Menu>(std::move(items)); }
+  public:
+    static Menu* create(std::vector<MenuItemImage*> items) {
+        return eng::create<Menu>(std::move(items));
+    }
     using Node::init;
     bool init(std::vector<MenuItemImage*> items);
     std::string className() const override { return "Menu"; }
@@ -65,10 +68,11 @@ public:
     void setEnabled(bool e) { enabled_ = e; }
     bool isEnabled() const { return enabled_; }
 
-private:
+  private:
     MenuItemImage* itemAt(Vec2 world) const;
     bool enabled_ = true;
     Weak<MenuItemImage> tracked_;
+    std::optional<int> trackedTouch_;  // the finger holding a button
 };
 
 }  // namespace eng

@@ -107,6 +107,26 @@ TEST_F(MenuTest, FiresOnlyOnReleaseOverTheItemTheTouchBeganOn) {
     EXPECT_EQ(fired[0], a);
 }
 
+TEST_F(MenuTest, OneFingerAtATime) {
+    down({100, 100}, 0);
+    down({300, 100}, 1);  // a second finger on the other button falls through
+    EXPECT_EQ(touchesBelow, 1);
+    EXPECT_FALSE(b->isSelected());
+    up({300, 100}, 1);
+    EXPECT_TRUE(fired.empty());
+    up({100, 100}, 0);  // the first finger still fires its button
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_EQ(fired[0], a);
+
+    // A button removed under the finger: the next touch is the menu's again.
+    down({100, 100}, 2);
+    a->removeFromParent();
+    up({100, 100}, 2);
+    tap({300, 100}, 3);
+    ASSERT_EQ(fired.size(), 2u);
+    EXPECT_EQ(fired[1], b);
+}
+
 TEST_F(MenuTest, ShowsTheSelectedPictureOnlyWhileTheFingerIsOverTheItem) {
     ASSERT_EQ(drawn(*a).at(0).texture, "menu_test_a.png");
     down({100, 100});
