@@ -69,9 +69,13 @@ bool GuardFrameLayer::isGuarded() const {
     return node && node->hasRunningAction();
 }
 
+bool GuardFrameLayer::takesTouchWhileGuarded() const {
+    return frameTraits().takesTouchWhileGuarded;
+}
+
 bool GuardFrameLayer::began(const eng::Touch& touch) {
     storeTouchPoint(touch);
-    if (isGuarded()) return frameTraits().takesTouchWhileGuarded;
+    if (isGuarded()) return takesTouchWhileGuarded();
     return onTouchBegan(touch);
 }
 

@@ -94,6 +94,9 @@ class GuardFrameLayer : public FramedLayer {
     // Whether the frame logs the end of this touch (asked after onTouchEnded); a class that logs
     // only some ends says which.
     virtual bool logsTouchEnd() const { return true; }
+    // Whether a touch that begins while the guard runs is taken (asked with touchPoint set);
+    // the frame table says, unless a class knows better.
+    virtual bool takesTouchWhileGuarded() const;
 
     eng::Weak<eng::Node> guard;
 

@@ -178,6 +178,10 @@ void Scooter::HideAllArrowHint() {
 // ---------------------------------------------------------------------------------------------
 // Touches
 
+bool Scooter::takesTouchWhileGuarded() const {
+    return childByTag(garage::kPopupTag) != nullptr;
+}
+
 bool Scooter::onTouchBegan(const eng::Touch&) {
     if (childByTag(garage::kPopupTag)) return true;
     const int held = selectedTool;

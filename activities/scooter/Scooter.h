@@ -69,6 +69,8 @@ class Scooter : public GuardFrameLayer {
     void onTouchEnded(const eng::Touch& touch) override;
     // The end's line is written by onTouchEnded itself.
     bool logsTouchEnd() const override { return false; }
+    // An open popup takes the touch before the lock is asked.
+    bool takesTouchWhileGuarded() const override;
 
   private:
     void createAll();

@@ -62,6 +62,14 @@ TEST_F(ScooterTest, TouchesWhileAPopupIsOpenAreTakenAndIgnored) {
     EXPECT_EQ(played("TapSound.mp3"), 0);
     // Taken, so its end reached the garage and was logged.
     EXPECT_EQ(logged("Vec2(475,374)"), 1);
+
+    // Also while the garage is locked: the open popup is asked first.
+    scooter()->Touch_Method(3);
+    clearTrace();
+    downAt(PickPoint(Scooter::kSponge));
+    upAt(kSpongeOverBody);
+    EXPECT_EQ(logged("Vec2(475,374)"), 1);
+    EXPECT_EQ(played("TapSound.mp3"), 0);
 }
 
 TEST_F(ScooterTest, AToolThatHasNotSlidInCannotBePicked) {
