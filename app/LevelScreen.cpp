@@ -101,12 +101,14 @@ void LevelScreen::onTouchMoved(const eng::Touch& touch) {
 }
 
 void LevelScreen::onTouchEnded(const eng::Touch&) {
+    tapMissed_ = false;
     LevelScreenCurrentPosi = strip_->position();
+    if (startPoint_.distance(touchPoint) > kTapSlop) return;
+    const int level = pictureAt(touchPoint);
+    tapMissed_ = level == 0;
     // A second finger lifting while a pick (or the home button) holds the screen must not start
     // another change of scene.
-    if (isGuarded()) return;
-    if (startPoint_.distance(touchPoint) > kTapSlop) return;
-    if (const int level = pictureAt(touchPoint)) pickLevel(level);
+    if (level != 0 && !isGuarded()) pickLevel(level);
 }
 
 int LevelScreen::pictureAt(eng::Vec2 layerPoint) const {

@@ -39,6 +39,8 @@ class LevelScreen : public GuardFrameLayer {
     bool onTouchBegan(const eng::Touch& touch) override;
     void onTouchMoved(const eng::Touch& touch) override;
     void onTouchEnded(const eng::Touch& touch) override;
+    // Only a tap that finds no picture leaves its point in the log.
+    bool logsTouchEnd() const override { return tapMissed_; }
 
   private:
     void buildLayout();
@@ -48,6 +50,7 @@ class LevelScreen : public GuardFrameLayer {
     void pickLevel(int level);
 
     eng::Vec2 startPoint_;
+    bool tapMissed_ = false;
     eng::Sprite* home_ = nullptr;
     eng::Sprite* background_ = nullptr;
     eng::Layer* strip_ = nullptr;

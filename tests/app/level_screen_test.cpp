@@ -111,12 +111,28 @@ TEST_F(LevelScreenTest, TheFirstVisitScrollsToPictureOneAndRefusesTapsMeanwhile)
     EXPECT_EQ(WhichLevel, 1);
 }
 
-TEST_F(LevelScreenTest, ATapBetweenTwoPicturesOnlyLogsThePoint) {
-    visitAt(0);
-    tap({768, 650});
-    EXPECT_FALSE(picked());
-    EXPECT_EQ(logLines(), std::vector<std::string>{"Vec2(768,650)"});
-    EXPECT_TRUE(scenes().empty());
+// Of the touches that end, only a tap that finds no picture leaves its point in the log: a drag
+// and a pick write nothing of their own.
+TEST_F(LevelScreenTest, OnlyATapBetweenTwoPicturesLogsThePoint) {
+    struct Row {
+        const char* what;
+        eng::Vec2 from, to;
+        std::vector<std::string> log;
+    };
+    const Row rows[] = {
+        {"gap", {768, 650}, {768, 650}, {"Vec2(768,650)"}},
+        {"gap, wandering", {760, 650}, {790, 650}, {"Vec2(790,650)"}},
+        {"drag", {600, 650}, {500, 650}, {}},
+        {"pick", {384, 650}, {384, 650}, {"WhichLevel==1"}},
+    };
+    for (const Row& row : rows) {
+        freshProcess();
+        launch({768, 1300});
+        visitAt(0);
+        drag(row.from, row.to, 5);
+        advance(0.2);
+        EXPECT_EQ(logLines(), row.log) << row.what;
+    }
 }
 
 TEST_F(LevelScreenTest, APickHidesTheAdvertisementsAndRedirectsAfterATenthOfASecond) {
@@ -147,6 +163,7 @@ TEST_F(LevelScreenTest, ASecondFingerLiftingDuringThePickSelectsNothing) {
     EXPECT_EQ(count(hostCalls(), "AppActivity.CallAdmobAdsNative"), 1);
     EXPECT_EQ(scenes(), std::vector<std::string>{"BathView"});
     EXPECT_EQ(LevelScreenCurrentPosi, (eng::Vec2{-20, 0})) << "the position is still saved";
+    EXPECT_EQ(logLines(), std::vector<std::string>{"WhichLevel==1"}) << "both ends found picture 1";
 }
 
 TEST_F(LevelScreenTest, TheHomeButtonFadesToTheMenuAndTheStripIsRememberedWhereItWas) {
