@@ -5,6 +5,7 @@
 
 #include "engine/action.h"
 #include "engine/audio.h"
+#include "engine/log.h"
 #include "engine/progress_bar.h"
 #include "engine/random.h"
 #include "kit/Effects.h"
@@ -301,6 +302,8 @@ void Dental::PickTool() {
 }
 
 void Dental::onTouchMoved(const eng::Touch&) {
+    // A move that reaches the scene during a lock still waits it out.
+    if (isGuarded()) return;
     if (heldPiece != 0) {
         TeethTouchMoved();
         return;
@@ -340,7 +343,9 @@ void Dental::onTouchMoved(const eng::Touch&) {
 }
 
 void Dental::onTouchEnded(const eng::Touch&) {
-    toolTouchEnd();
+    // Logged first, lock or not, so the line comes before the stop of a tool's sound.
+    eng::log("Vec2(%.0f,%.0f)", touchPoint.x, touchPoint.y);
+    if (!isGuarded()) toolTouchEnd();
 }
 
 void Dental::toolTouchEnd() {

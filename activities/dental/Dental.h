@@ -102,6 +102,8 @@ class Dental : public GuardFrameLayer {
     bool onTouchBegan(const eng::Touch& touch) override;
     void onTouchMoved(const eng::Touch& touch) override;
     void onTouchEnded(const eng::Touch& touch) override;
+    // The end of a touch is logged here, before toolTouchEnd() may stop a tool's sound.
+    bool logsTouchEnd() const override { return false; }
 
   private:
     static size_t idx(int i) { return static_cast<size_t>(i); }

@@ -182,10 +182,16 @@ void Dental::StartTeethPopup() {
 void Dental::TeethTouchBegan() {
     eng::Layer* layer = teethLayer.get();
     if (!layer || layer->scaleX() != 1) return;
+    // One piece at a time: a second finger would leave the held piece wherever it was.
+    if (heldPiece != 0) return;
     int picked = 0;
     for (int k = 1; k <= kPieceCount; ++k) {
         const eng::Sprite* loose = piece(k);
-        if (loose && loose->boundingBox().contains(touchPoint) && loose->scaleX() > 0) picked = k;
+        // A piece on its way back to its slot, or shrinking into its gap, stays where it goes:
+        // picked mid-way, its slot would become the point where the finger caught it.
+        if (loose && loose->boundingBox().contains(touchPoint) && loose->scaleX() > 0 &&
+            !loose->hasRunningAction())
+            picked = k;
     }
     if (picked == 0) return;
 

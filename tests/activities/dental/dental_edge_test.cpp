@@ -126,6 +126,15 @@ TEST_F(DentalStageTest, LettingGoEarlySendsTheToolBackAndKeepsTheRubbing) {
 
     EXPECT_EQ(d->selected(), -1);
     EXPECT_EQ(traceTexts("sfx-stop"), std::vector<std::string>{brushingId});
+    // The end of the touch is logged before the sound is stopped.
+    const std::vector<eng::Trace::Line>& lines = traceLines();
+    const auto logged = std::find_if(lines.begin(), lines.end(), [](const eng::Trace::Line& l) {
+        return l.kind == "log" && l.text.rfind("Vec2(", 0) == 0;
+    });
+    const auto stopped = std::find_if(
+        lines.begin(), lines.end(), [](const eng::Trace::Line& l) { return l.kind == "sfx-stop"; });
+    ASSERT_NE(logged, lines.end());
+    EXPECT_LT(logged, stopped);
     advance(0.2);
     EXPECT_EQ(d->dragImage(Dental::kBrush)->position(), Dental::kDragParking);
     EXPECT_EQ(d->panelTool(Dental::kBrush)->opacity(), 255);
@@ -285,6 +294,41 @@ TEST_F(DentalStageTest, ATeethPieceFitsOnlyItsOwnGap) {
     advance(0.3);
     EXPECT_FLOAT_EQ(d->target(k)->scaleX(), 1);
     EXPECT_FLOAT_EQ(d->piece(k)->scaleX(), 0);
+}
+
+TEST_F(DentalStageTest, ASecondFingerOrAPieceOnItsWayBackPicksNothing) {
+    OpenTeethPopup();
+    Dental* d = scene();
+    const int k = d->order()[0];
+    const int j = d->order()[1];
+    const eng::Vec2 away{150, 250};
+    downAt(d->slot(0));
+    moveTo(away);
+    ASSERT_EQ(d->held(), k);
+    // A second finger on the next slot's piece takes nothing: piece k stays held.
+    clearTrace();
+    downAt(d->slot(1), 1);
+    EXPECT_EQ(d->held(), k);
+    EXPECT_EQ(played("TapSound.mp3"), 0);
+    EXPECT_EQ(d->piece(j)->position(), d->slot(1));
+    upAt(d->slot(1), 1);
+    upAt(away);
+    EXPECT_EQ(d->held(), 0);
+
+    // Caught on its 0.1 s way back, the piece is not taken, and its slot stays its home.
+    frames(1);
+    const eng::Vec2 midway = d->piece(k)->position();
+    ASSERT_FALSE(midway == d->slot(0));
+    downAt(midway, 2);
+    EXPECT_EQ(d->held(), 0);
+    EXPECT_EQ(played("TapSound.mp3"), 0);
+    upAt(midway, 2);
+    advance(0.2);
+    EXPECT_EQ(d->piece(k)->position(), d->slot(0));
+    // Placed from there, its successor takes the slot.
+    DragPiece(d->slot(0), d->target(k)->position());
+    EXPECT_EQ(d->placed(), Dental::kPlacedStart + 1);
+    EXPECT_EQ(d->piece(d->order()[4])->position(), d->slot(0));
 }
 
 TEST_F(DentalStageTest, EightPlacementsFinishTheTeethAndTheLastFourRefillNothing) {
