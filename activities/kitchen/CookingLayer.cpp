@@ -78,11 +78,19 @@ void CookingLayer::HideAllArrowHint() {
 }
 
 void CookingLayer::pickTool() {
+    // A second finger may take another tool while the first still carries one. That one goes
+    // back as if let go: otherwise its copy stays where the first finger left it and its panel
+    // picture stays hidden for good (the milk, stranded so, would never bring the whisk).
+    int held = selectedTool;
     for (size_t i = 0; i < panelTools.size(); ++i) {
         const eng::Sprite* tool = panelTools[i];
         if (!tool->boundingBox().contains(touchPoint) || tool->scaleX() <= 0 || tool->tag() == 1 ||
             tool->opacity() != 255)
             continue;
+        if (held != -1 && held != static_cast<int>(i)) {
+            toolTouchEnd();
+            held = -1;
+        }
         TapButtonSound();
         selectedTool = static_cast<int>(i);
         tapHint->stopAllActions();

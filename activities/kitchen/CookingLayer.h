@@ -59,7 +59,8 @@ class CookingLayer : public ListenerFrameLayer {
     // ShowHint `delay` seconds from now; a tool picked up meanwhile cancels it.
     void ShowHintLater(float delay);
 
-    // Touch began on a tool: the last hit in tool order is taken.
+    // Touch began on a tool: the last hit in tool order is taken, and a different tool still
+    // carried by another finger goes back first.
     void pickTool();
     // Where the arrow points while tool `tool` is carried.
     virtual eng::Vec2 arrowTargetFor(int tool) const = 0;

@@ -91,6 +91,28 @@ TEST_F(CakeMakingTest, AHintDueWhileAToolIsCarriedDoesNotShow) {
     EXPECT_TRUE(handOn(layer->home(0)));
 }
 
+// A second finger takes another tool while the first still carries the milk: the milk goes back
+// to the panel, so it can still be used and bring the whisk.
+TEST_F(CakeMakingTest, AToolTakenByASecondFingerSendsTheCarriedOneBack) {
+    dragIn({layer->home(2), {600, 900}}, false);
+    ASSERT_EQ(layer->selected(), 2);
+    down(at(layer->home(0)), 1);
+    EXPECT_EQ(layer->selected(), 0);
+    move(at({200, 900}), 1);
+    advance(0.3);
+    EXPECT_EQ(layer->useSprite(2)->position(), CookingLayer::kUseParking);
+    EXPECT_EQ(layer->panelTool(2)->opacity(), 255);
+    EXPECT_EQ(layer->panelTool(0)->opacity(), 0);
+    up(at({200, 900}), 1);
+    up(at({600, 900}));
+    advance(0.6);
+    EXPECT_TRUE(layer->canPick(2));
+    dragIn({layer->home(2), fingerFor(kIntoMixingBowl)});
+    advance(4.3);
+    EXPECT_EQ(layer->bowlContent(2)->scale(), 1.0f);
+    EXPECT_EQ(layer->panelTool(CakeMaking::kWhisk)->position(), layer->home(CakeMaking::kWhisk));
+}
+
 TEST_F(CakeMakingTest, TheBowlsMoveOnlyWhenTheirTurnHasCome) {
     const eng::Vec2 bowl = layer->mixing()->position();
     dragIn({bowl, fingerFor({532, 582})});
