@@ -2,6 +2,9 @@
 // and the ticks that complete the activity.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "activities/playroom/Alphabet.h"
 #include "activities/playroom/Balloon.h"
 #include "activities/playroom/JIgSawSelection.h"
@@ -45,6 +48,23 @@ TEST_F(PandaPlayingTest, TheRoomSitsAtHalfTheOffsetWithThePandaAndFourHoppingToy
         EXPECT_EQ(hub->tick(k)->opacity(), 0);
     }
     EXPECT_FALSE(hub->settingPanelLayer()->nextButton()->isVisible());
+
+    // All at z-order 0, drawn as made: the room, the panda, the settings panel, the toys. So the
+    // toys lie over the panel, and every game (z-order 12) over both.
+    const std::vector<const eng::Node*> drawn = {hub->backgroundSprite(),
+                                                 panda,
+                                                 hub->settingPanelLayer(),
+                                                 hub->toy(1),
+                                                 hub->toy(2),
+                                                 hub->toy(3),
+                                                 hub->toy(4)};
+    std::vector<const eng::Node*> children;
+    for (const eng::Node* child : hub->children())
+        if (std::find(drawn.begin(), drawn.end(), child) != drawn.end()) {
+            children.push_back(child);
+            EXPECT_EQ(child->localZOrder(), 0) << child->className();
+        }
+    EXPECT_EQ(children, drawn);
 
     // Every toy hops once within 2 to 6 s (its delay, then a 1 s jump) and lands where it was.
     std::array<float, 4> highest{};
