@@ -183,4 +183,118 @@ TEST_F(BathTest, TheCloseUpsHandPointsWhereTheToolArrived) {
     }
 }
 
+// Nothing in the room but the offered tool is picked; the touch is still taken, so it ends
+// (and is logged) like any other.
+TEST_F(BathTest, TouchesOffTheDressPickNothingButAreTaken) {
+    advance(1.0);
+    const struct {
+        const char* what;
+        eng::Vec2 at;
+    } cases[] = {
+        // The germs lie on the dress, so only its picture can be touched there.
+        {"dustbin", {657, 203}},
+        {"dirt", {353, 674}},
+        {"panda's head", {380, 800}},
+        {"beside the panda", {100, 278}},
+    };
+    for (const auto& c : cases) {
+        clearTrace();
+        tapAt(c.at);
+        EXPECT_FALSE(room()->dragging()) << c.what;
+        EXPECT_EQ(played("TapSound.mp3"), 0) << c.what;
+        EXPECT_EQ(VecLogs(logLines()), 1) << c.what;
+    }
+    BathView* before = room();
+    back();
+    frames(2);
+    EXPECT_EQ(room(), before);
+    EXPECT_TRUE(room()->tool(BathView::kDress)->isVisible());
+}
+
+// A cancelled touch is only logged: the drag goes on, and the next finger's end puts it back.
+TEST_F(BathTest, ACancelledDragGoesOnUntilAFingerEnds) {
+    advance(1.0);
+    downAt({380, 443});
+    moveTo({400, 450});
+    cancel(content({400, 450}));
+    EXPECT_EQ(count(logLines(), "touch cancelled"), 1);
+    EXPECT_TRUE(room()->dragging());
+    ASSERT_NE(room()->dragCopy(), nullptr);
+    downAt({200, 300}, 1);
+    moveTo({210, 300}, 1);
+    EXPECT_EQ(room()->dragCopy()->position(), (eng::Vec2{210, 300}));
+    upAt({210, 300}, 1);
+    EXPECT_FALSE(room()->dragging());
+    EXPECT_TRUE(room()->tool(BathView::kDress)->isVisible());
+    EXPECT_EQ(room()->tool(BathView::kDress)->tag(), 0);
+}
+
+// The close-up on its own under the room, one tool offered as ToolsEntry brings it.
+class BathZoomTest : public BathTest {
+  protected:
+    void SetUp() override {
+        BathTest::SetUp();
+        z = eng::create<BathViewZoom>();
+        ASSERT_NE(z, nullptr);
+        room()->addChild(z, 1000);
+        advance(2.0);
+    }
+    void Offer(int tool) {
+        z->ToolsEntry(tool);
+        PickZoomTool(tool);
+        ASSERT_TRUE(z->dragging());
+    }
+    eng::Vec2 Hand() const { return z->tapHintLayer()->tapHand()->position(); }
+    BathViewZoom* z = nullptr;
+};
+
+TEST_F(BathZoomTest, ARubbingToolLetGoKeepsItsFoamAndContinues) {
+    Offer(BathViewZoom::ShampooHand);
+    rub(bathtest::kFoamA, bathtest::kFoamB, 100);
+    EXPECT_EQ(z->foam1()->opacity(), 100);
+    EXPECT_EQ(z->dirt()->opacity(), 155);
+    upAt(bathtest::kFoamB);
+    EXPECT_FALSE(z->dragging());
+    EXPECT_EQ(z->dragCopy(), nullptr);
+    EXPECT_TRUE(z->tool(BathViewZoom::ShampooHand)->isVisible());
+    EXPECT_TRUE(traced("sfx-stop-all", ""));
+    frames(1);
+    EXPECT_NEAR(Hand().x, 658, 1) << "at the tool itself";
+    EXPECT_NEAR(Hand().y, 653, 1);
+    EXPECT_EQ(z->foam1()->opacity(), 100);
+
+    down(tapPoint);
+    ASSERT_TRUE(z->dragging());
+    EXPECT_EQ(rubWhile(bathtest::kFoamA, bathtest::kFoamB, 400, [this] { return z->dragging(); }),
+              146);
+}
+
+// The foam counts the copy's centre, not any part of its box.
+TEST_F(BathZoomTest, TheShampooCountsTheCopysCentre) {
+    Offer(BathViewZoom::ShampooHand);
+    // The foam spans x 166 to 586; the hand is 200 wide.
+    moveTo({600, 642});
+    moveTo({590, 650});
+    EXPECT_EQ(z->foam1()->opacity(), 0);
+    moveTo({586, 642});
+    EXPECT_EQ(z->foam1()->opacity(), 1);
+}
+
+TEST_F(BathZoomTest, AShowerLetGoStopsAndRunsAgainWhenTakenUp) {
+    z->foam1()->setOpacity(255);
+    Offer(BathViewZoom::Shower);
+    EXPECT_EQ(played("shower.mp3"), 1);
+    const int moves = rubWhile({300, 900}, {340, 900}, 40, [] { return true; });
+    EXPECT_EQ(moves, 40);
+    EXPECT_EQ(z->foam1()->opacity(), 255 - 20);
+    upAt({340, 900});
+    EXPECT_TRUE(traced("sfx-stop-all", ""));
+    frames(1);
+    EXPECT_NEAR(Hand().x, 385, 1);
+    EXPECT_NEAR(Hand().y, 1052, 1);
+    PickZoomTool(BathViewZoom::Shower);
+    EXPECT_EQ(played("shower.mp3"), 2);
+    EXPECT_EQ(z->dragCopy()->position(), z->tool(BathViewZoom::Shower)->position());
+}
+
 }  // namespace
