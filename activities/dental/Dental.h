@@ -134,6 +134,8 @@ class Dental : public GuardFrameLayer {
     void TeethTouchBegan();
     void TeethTouchMoved();
     void TeethTouchEnded();
+    // The held piece (if any) moves back to heldPieceHome in 0.1 s and is held no longer.
+    void ReturnHeldPiece();
     void TeethDone();
 
     eng::Sprite* background = nullptr;

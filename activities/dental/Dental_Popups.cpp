@@ -33,6 +33,8 @@ constexpr eng::Vec2 kTargetAt[Dental::kPieceCount] = {
 constexpr eng::Vec2 kSlotAt[Dental::kSlotCount] = {{150, 423}, {300, 423}, {450, 423}, {600, 423}};
 constexpr eng::Vec2 kPieceLift{0, 100};
 constexpr float kPieceStep = 12.5f;
+// The move of a released piece back to its slot.
+constexpr int kReturnTag = 1;
 
 eng::Layer* createPopupLayer(eng::Node* parent, const char* picture, eng::Sprite*& pictureSprite) {
     eng::Layer* layer = eng::Layer::create();
@@ -182,22 +184,27 @@ void Dental::StartTeethPopup() {
 void Dental::TeethTouchBegan() {
     eng::Layer* layer = teethLayer.get();
     if (!layer || layer->scaleX() != 1) return;
-    // One piece at a time: a second finger would leave the held piece wherever it was.
-    if (heldPiece != 0) return;
     int picked = 0;
     for (int k = 1; k <= kPieceCount; ++k) {
         const eng::Sprite* loose = piece(k);
-        // A piece on its way back to its slot, or shrinking into its gap, stays where it goes:
-        // picked mid-way, its slot would become the point where the finger caught it.
-        if (loose && loose->boundingBox().contains(touchPoint) && loose->scaleX() > 0 &&
-            !loose->hasRunningAction())
-            picked = k;
+        if (loose && loose->boundingBox().contains(touchPoint) && loose->scaleX() > 0) picked = k;
     }
     if (picked == 0) return;
 
+    // A second finger takes over: the piece held so far goes back to its slot first, instead of
+    // staying wherever the first finger left it.
+    ReturnHeldPiece();
+    // A piece caught on its way back is put in its slot at once, so that its slot, not the
+    // point where the finger caught it, stays its home.
+    eng::Sprite* loose = piece(picked);
+    if (eng::Action* back = loose->actionByTag(kReturnTag)) {
+        back->step(back->duration());
+        loose->stopAction(back);
+    }
+
     TapSound();
     heldPiece = picked;
-    heldPieceHome = piece(picked)->position();
+    heldPieceHome = loose->position();
     tapHint->ShowArrowHint(target(picked)->position(), 0, 0, 0);
 }
 
@@ -250,6 +257,12 @@ void Dental::TeethDone() {
 
 void Dental::TeethTouchEnded() {
     tapHint->HideHint();
-    if (eng::Sprite* loose = piece(heldPiece)) loose->runAction(eng::moveTo(0.1, heldPieceHome));
+    ReturnHeldPiece();
+}
+
+void Dental::ReturnHeldPiece() {
+    if (heldPiece == 0) return;
+    if (eng::Sprite* loose = piece(heldPiece))
+        loose->runAction(eng::moveTo(0.1, heldPieceHome), kReturnTag);
     heldPiece = 0;
 }

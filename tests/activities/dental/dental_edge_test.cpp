@@ -296,7 +296,7 @@ TEST_F(DentalStageTest, ATeethPieceFitsOnlyItsOwnGap) {
     EXPECT_FLOAT_EQ(d->piece(k)->scaleX(), 0);
 }
 
-TEST_F(DentalStageTest, ASecondFingerOrAPieceOnItsWayBackPicksNothing) {
+TEST_F(DentalStageTest, APieceTakenOverOrCaughtOnItsWayBackKeepsItsSlot) {
     OpenTeethPopup();
     Dental* d = scene();
     const int k = d->order()[0];
@@ -305,24 +305,30 @@ TEST_F(DentalStageTest, ASecondFingerOrAPieceOnItsWayBackPicksNothing) {
     downAt(d->slot(0));
     moveTo(away);
     ASSERT_EQ(d->held(), k);
-    // A second finger on the next slot's piece takes nothing: piece k stays held.
+    // A second finger takes the next slot's piece; the first piece goes back to its slot.
     clearTrace();
     downAt(d->slot(1), 1);
-    EXPECT_EQ(d->held(), k);
-    EXPECT_EQ(played("TapSound.mp3"), 0);
-    EXPECT_EQ(d->piece(j)->position(), d->slot(1));
+    EXPECT_EQ(d->held(), j);
+    EXPECT_EQ(played("TapSound.mp3"), 1);
+    advance(0.1);
+    EXPECT_EQ(d->piece(k)->position(), d->slot(0));
     upAt(d->slot(1), 1);
     upAt(away);
-    EXPECT_EQ(d->held(), 0);
+    advance(0.1);
+    EXPECT_EQ(d->piece(j)->position(), d->slot(1));
 
-    // Caught on its 0.1 s way back, the piece is not taken, and its slot stays its home.
+    // Caught on its 0.1 s way back, the piece is taken from its slot, which stays its home.
+    downAt(d->slot(0));
+    moveTo(away);
+    upAt(away);
     frames(1);
     const eng::Vec2 midway = d->piece(k)->position();
     ASSERT_FALSE(midway == d->slot(0));
-    downAt(midway, 2);
-    EXPECT_EQ(d->held(), 0);
-    EXPECT_EQ(played("TapSound.mp3"), 0);
-    upAt(midway, 2);
+    downAt(midway);
+    EXPECT_EQ(d->held(), k);
+    EXPECT_EQ(d->piece(k)->position(), d->slot(0));
+    moveTo(away);
+    upAt(away);
     advance(0.2);
     EXPECT_EQ(d->piece(k)->position(), d->slot(0));
     // Placed from there, its successor takes the slot.
