@@ -328,6 +328,12 @@ TEST_F(DentalStageTest, APieceTakenOverOrCaughtOnItsWayBackKeepsItsSlot) {
     EXPECT_EQ(d->held(), k);
     EXPECT_EQ(d->piece(k)->position(), d->slot(0));
     moveTo(away);
+    // A second finger on the very piece held takes it from its slot too.
+    const eng::Vec2 carried = d->piece(k)->position();
+    downAt(carried, 1);
+    EXPECT_EQ(d->held(), k);
+    EXPECT_EQ(d->piece(k)->position(), d->slot(0));
+    upAt(carried, 1);
     upAt(away);
     advance(0.2);
     EXPECT_EQ(d->piece(k)->position(), d->slot(0));
