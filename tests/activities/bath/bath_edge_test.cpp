@@ -297,4 +297,25 @@ TEST_F(BathZoomTest, AShowerLetGoStopsAndRunsAgainWhenTakenUp) {
     EXPECT_EQ(z->dragCopy()->position(), z->tool(BathViewZoom::Shower)->position());
 }
 
+// The close-up does not swallow: the room under it takes the same touches, with nothing to pick.
+TEST_F(BathZoomTest, TheBottleTiltsOnceAndTheRoomBelowPicksNothing) {
+    clearTrace();
+    tapAt({504, 826});
+    EXPECT_EQ(z->bottle()->rotation(), 0.f) << "tilting, not yet tilted";
+    tapAt({504, 826});  // while it tilts
+    EXPECT_EQ(played("TapSound.mp3"), 1);
+    // Both taps ended in the room only: the close-up is locked from the first.
+    EXPECT_EQ(VecLogs(logLines()), 2);
+    advance(2.1);
+    // As in play, the dress has gone into the bin.
+    room()->tool(BathView::kDress)->setVisible(false);
+    room()->tool(BathView::kDress)->setTag(BathView::kInUseTag);
+    clearTrace();
+    tapAt({380, 443});
+    EXPECT_FALSE(room()->dragging());
+    EXPECT_FALSE(z->dragging());
+    EXPECT_EQ(VecLogs(logLines()), 2) << "the close-up's end and the room's";
+    EXPECT_EQ(played("TapSound.mp3"), 0);
+}
+
 }  // namespace
