@@ -22,8 +22,15 @@ std::mt19937& sharedRandom() {
     return engine;
 }
 
+std::minstd_rand& shuffleRandom() {
+    static std::minstd_rand engine(
+        static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    return engine;
+}
+
 void seedSharedRandom(uint32_t seed) {
     sharedRandom().seed(seed);
+    shuffleRandom().seed(seed);
 }
 
 int randomInt(int lo, int hi) {

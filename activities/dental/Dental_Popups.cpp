@@ -152,7 +152,7 @@ void Dental::createTeethLayer() {
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<int>(i) + 1;
     for (int shuffles = 0; shuffles < eng::randomInt(1, kPieceCount); ++shuffles)
-        std::shuffle(order.begin(), order.end(), eng::sharedRandom());
+        eng::randomShuffle(order.begin(), order.end());
     pieceOrder = order;
 
     for (int k = 1; k <= kPieceCount; ++k) {

@@ -82,7 +82,7 @@ void Alphabet::CreateAll() {
     // Shuffled at least once, then again while a draw of 0..25 is not below the round.
     std::iota(itemNumbers.begin(), itemNumbers.end(), 1);
     for (uint32_t round = 0; eng::arc4random() % kLetters >= round; ++round)
-        std::shuffle(itemNumbers.begin(), itemNumbers.end(), eng::sharedRandom());
+        eng::randomShuffle(itemNumbers.begin(), itemNumbers.end());
 
     for (int slot = 0; slot < kSlots; ++slot) {
         eng::Sprite* p =

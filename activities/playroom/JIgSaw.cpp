@@ -80,7 +80,7 @@ void JIgSaw::shuffleOrder() {
     std::iota(order.begin(), order.end(), 0);
     // Shuffled at least once, and again while a draw of 1..12 is greater than the round.
     for (int round = 0; eng::randomInt(1, kPieces) > round; ++round)
-        std::shuffle(order.begin(), order.end(), eng::sharedRandom());
+        eng::randomShuffle(order.begin(), order.end());
 }
 
 void JIgSaw::offer(int i, eng::Vec2 at) {

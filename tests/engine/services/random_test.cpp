@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -47,6 +49,41 @@ TEST(Random, CanonicalIsTwoDrawsLowWordFirst) {
         ASSERT_GE(u, 0.0);
         ASSERT_LT(u, 1.0);
     }
+}
+
+TEST(Random, ShufflesReplayAndLeaveTheSharedEngineAlone) {
+    auto shuffled = [](uint32_t seed) {
+        eng::seedSharedRandom(seed);
+        std::vector<int> v{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        eng::randomShuffle(v.begin(), v.end());
+        return v;
+    };
+    EXPECT_EQ(shuffled(5), shuffled(5));
+    EXPECT_NE(shuffled(5), shuffled(6));
+    std::vector<int> sorted = shuffled(5);
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+
+    // The shared engine draws as if no shuffle had happened.
+    shuffled(42);
+    std::mt19937 reference(42);
+    EXPECT_EQ(eng::sharedRandom()(), reference());
+}
+
+TEST(Random, EveryOrderIsAsLikely) {
+    eng::seedSharedRandom(3);
+    std::map<std::vector<int>, int> seen;
+    constexpr int kShuffles = 60000;
+    for (int i = 0; i < kShuffles; ++i) {
+        std::vector<int> v{0, 1, 2};
+        eng::randomShuffle(v.begin(), v.end());
+        ++seen[v];
+    }
+    ASSERT_EQ(seen.size(), 6u);
+    // A swap with any position, not only those at or after it, gives some orders 5/27 and
+    // others 4/27 instead of 1/6 each.
+    for (const auto& [order, n] : seen)
+        EXPECT_NEAR(double(n) / kShuffles, 1.0 / 6, 0.01);
 }
 
 TEST(Random, IntegerBoundsAreInclusiveAndRealUpperBoundExclusive) {
