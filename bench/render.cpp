@@ -144,6 +144,11 @@ void buildScene() {
 void BM_PixmanFrame(benchmark::State& state) {
     if (!eng::director().runningScene()) buildScene();
     eng::PixmanCanvas canvas(kWidth, kHeight);
+    // The frame as it costs during play: the first two frames, which compose the transformed
+    // pictures afresh and then keep them, come before the clock (their cost is the moving case
+    // below).
+    for (int i = 0; i < 2; ++i)
+        eng::renderFrame(canvas);
     for (auto _ : state) {
         eng::renderFrame(canvas);
         benchmark::DoNotOptimize(canvas.pixels()[kWidth * kHeight / 2]);
@@ -233,6 +238,7 @@ struct SdlFrame {
 
 void BM_SdlSoftwareFrame(benchmark::State& state) {
     SdlFrame sdl;
+    sdl.draw();
     for (auto _ : state) {
         sdl.draw();
         benchmark::DoNotOptimize(static_cast<uint32_t*>(sdl.target->pixels)[kWidth * kHeight / 2]);
