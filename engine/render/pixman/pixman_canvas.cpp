@@ -173,15 +173,15 @@ void composite(pixman_image_t* frame, pixman_image_t* source, int dx, int dy,
 
 }  // namespace
 
-// A transformed picture as it was composed (texture, source rectangle, exact transform), kept
-// in frame pixels from one frame to the next.
+// A transformed picture as it was composed (texture, source rectangle, exact transform, tint,
+// and the opacity that went into it), kept in frame pixels from one frame to the next.
 struct PixmanCanvas::TransformCache {
     struct Key {
         uint64_t texture;
         std::array<int, 4> src;
         std::array<double, 6> m;
         Color3 tint;
-        uint8_t opacity;
+        uint8_t opacity;  // an additive picture's; 255 for the others, which fade under a mask
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
