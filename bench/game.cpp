@@ -60,6 +60,11 @@ void BM_ActivityFrame(benchmark::State& state) {
     for (int i = 0; i < 8 * 60; ++i)
         game.frame(kFrame);
     eng::PixmanCanvas canvas(kWidth, kHeight);
+    // As in play: the pictures that stand still were composed and kept by the frames before.
+    for (int i = 0; i < 2; ++i) {
+        game.frame(kFrame);
+        eng::renderFrame(canvas);
+    }
     Clock::duration update{}, picture{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
