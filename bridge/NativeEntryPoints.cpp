@@ -1,6 +1,5 @@
 #include "bridge/NativeEntryPoints.h"
 
-#include "app/GameApp.h"
 #include "bridge/HostMethods.h"
 #include "engine/director.h"
 #include "engine/jni.h"
@@ -48,12 +47,3 @@ int registerNativeEntryPoints() {
     }
     return bound;
 }
-
-#ifdef BRIMWELL_SHARED_LIBRARY
-// The host loads the game: remember its VM and create the application.
-extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
-    eng::jni::setVM(vm);
-    BrimwellNativeInit();
-    return JNI_VERSION_1_6;
-}
-#endif

@@ -1,5 +1,7 @@
 #include "desktop/host_link.h"
 
+#include "desktop/java_vm.h"
+
 #include "engine/files.h"
 #include "engine/jni.h"
 #include "engine/log.h"
@@ -47,7 +49,7 @@ bool startHost(HostKind kind, const std::vector<std::string>& options,
                const std::string& extraClassPath) {
     std::string classPath = hostClassPath(kind);
     if (!extraClassPath.empty()) classPath += ":" + extraClassPath;
-    if (!eng::jni::startVM(classPath, options) || !linkHostTrace()) return false;
+    if (!startJavaVM(classPath, options) || !linkHostTrace()) return false;
     const std::string& writable = eng::Files::get().writablePath();
     return writable.empty() || configureHost("writable", writable);
 }

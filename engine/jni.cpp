@@ -13,7 +13,6 @@ namespace eng::jni {
 namespace {
 
 JavaVM* theVM = nullptr;
-bool startedHere = false;
 
 // Threads this file attached are detached when they end; the thread that created the VM and
 // threads Java itself started are left alone.
@@ -75,40 +74,6 @@ char32_t nextCodePoint(const std::string& s, size_t& i) {
 }
 
 }  // namespace
-
-bool startVM(const std::string& classPath, const std::vector<std::string>& options) {
-    if (theVM) {
-        log("the Java VM is already running");
-        return true;
-    }
-    std::vector<std::string> texts{"-Djava.class.path=" + classPath};
-    texts.insert(texts.end(), options.begin(), options.end());
-    std::vector<JavaVMOption> opts(texts.size());
-    for (size_t i = 0; i < texts.size(); ++i) {
-        opts[i].optionString = texts[i].data();
-        opts[i].extraInfo = nullptr;
-    }
-    JavaVMInitArgs args{};
-    args.version = JNI_VERSION_1_8;
-    args.nOptions = static_cast<jint>(opts.size());
-    args.options = opts.data();
-    args.ignoreUnrecognized = JNI_FALSE;
-    JNIEnv* env = nullptr;
-    const jint rc = JNI_CreateJavaVM(&theVM, reinterpret_cast<void**>(&env), &args);
-    if (rc != JNI_OK) {
-        log("cannot start the Java VM (error %d)", static_cast<int>(rc));
-        theVM = nullptr;
-        return false;
-    }
-    startedHere = true;
-    return true;
-}
-
-void destroyVM() {
-    if (theVM && startedHere) theVM->DestroyJavaVM();
-    theVM = nullptr;
-    startedHere = false;
-}
 
 void setVM(JavaVM* vm) {
     theVM = vm;

@@ -1,4 +1,4 @@
-// JNI support: the Java VM, static method lookup, strings, and native registration.
+// JNI support: the current Java VM, static method lookup, strings, and native registration.
 #pragma once
 
 #include <jni.h>
@@ -14,10 +14,8 @@ struct MethodInfo {
     jmethodID methodID = nullptr;
 };
 
-// Starts an embedded JVM with the class path and extra options (e.g. "-Xcheck:jni").
-bool startVM(const std::string& classPath, const std::vector<std::string>& options);
-void destroyVM();
-// The VM the library was loaded into (JNI_OnLoad) or started.
+// The VM the library was loaded into (JNI_OnLoad), or the one a desktop program started; the
+// engine never starts one itself.
 void setVM(JavaVM* vm);
 JavaVM* vm();
 // The current thread's environment, attaching the thread when needed; null without a VM.
