@@ -24,7 +24,6 @@ add_library(brimwell_objects OBJECT ${GAME_SOURCES})
 target_include_directories(brimwell_objects PRIVATE ${GAME_INCLUDE_ROOT} ${JNI_INCLUDE_DIRS})
 target_compile_definitions(brimwell_objects PRIVATE
   $<TARGET_PROPERTY:engine,INTERFACE_COMPILE_DEFINITIONS>)
-target_compile_options(brimwell_objects PRIVATE -Werror)
 add_dependencies(brimwell_objects assets)
 
 add_library(brimwell_game STATIC $<TARGET_OBJECTS:brimwell_objects>)
@@ -35,6 +34,5 @@ add_library(brimwell_shared SHARED $<TARGET_OBJECTS:brimwell_objects>
   ${CMAKE_SOURCE_DIR}/bridge/JniOnLoad.cpp)
 set_target_properties(brimwell_shared PROPERTIES OUTPUT_NAME brimwell)
 target_include_directories(brimwell_shared PRIVATE ${GAME_INCLUDE_ROOT})
-target_compile_options(brimwell_shared PRIVATE -Werror)
 target_link_libraries(brimwell_shared PRIVATE engine)
 

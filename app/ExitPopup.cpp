@@ -65,7 +65,9 @@ void ExitPopup::stay() {
     answered_ = true;
     BridgeClass::Hide_Box_Ad();
     BridgeClass::Show_Top_Banner_Ad();
-    removeFromParent();
+    // This runs inside an action of one of the popup's own children: the popup goes through its
+    // own remove-self action, so it is detached at the engine's safe point, not under that action.
+    runAction(eng::removeSelf());
 }
 
 void ExitPopup::leave() {

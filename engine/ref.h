@@ -2,6 +2,7 @@
 // Ptr (owning) and Weak (non-owning, reads empty once its object has been freed).
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <memory>
 #include <utility>
@@ -21,7 +22,7 @@ struct WeakCell {
 // Intrusively counted object. A new object starts with one reference owned by its creator;
 // autorelease() hands that reference to the pool, which releases it when the frame ends.
 class Ref {
-public:
+  public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
@@ -33,31 +34,31 @@ public:
 
     const std::shared_ptr<detail::WeakCell>& weakCell();
 
-protected:
+  protected:
     Ref() = default;
     virtual ~Ref();
 
-private:
+  private:
     int refs_ = 1;
     std::shared_ptr<detail::WeakCell> cell_;
 };
 
 // Holds autoreleased objects until drain(), which the director calls at the end of each frame.
 class AutoreleasePool {
-public:
+  public:
     void add(Ref* r) { objects_.push_back(r); }
     void drain();
     size_t size() const { return objects_.size(); }
     static AutoreleasePool& current();
 
-private:
+  private:
     std::vector<Ref*> objects_;
 };
 
 // Owning handle: retains while held.
 template <class T>
 class Ptr {
-public:
+  public:
     Ptr() = default;
     Ptr(T* p) : p_(p) {  // NOLINT: implicit by design
         if (p_) p_->retain();
@@ -76,7 +77,7 @@ public:
     T& operator*() const { return *p_; }
     explicit operator bool() const { return p_ != nullptr; }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 
@@ -84,17 +85,22 @@ private:
 // get() returns null once the object has been freed, so a stale handle is never dereferenced.
 template <class T>
 class Weak {
-public:
+  public:
     Weak() = default;
     Weak(T* p) {  // NOLINT: implicit by design
         if (p) cell_ = static_cast<Ref*>(p)->weakCell();
     }
     T* get() const { return cell_ && cell_->object ? static_cast<T*>(cell_->object) : nullptr; }
-    T* operator->() const { return get(); }
+    // Reaching through an empty handle is a bug in the caller: test it with `if (handle)` first.
+    T* operator->() const {
+        T* object = get();
+        assert(object && "Weak handle used after its object went away");
+        return object;
+    }
     explicit operator bool() const { return get() != nullptr; }
     void reset() { cell_.reset(); }
 
-private:
+  private:
     std::shared_ptr<detail::WeakCell> cell_;
 };
 

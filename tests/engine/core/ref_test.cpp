@@ -30,6 +30,16 @@ TEST_F(Lifetime, NewNodeLivesUntilTheFrameEndsThenThePoolFreesIt) {
     EXPECT_EQ(Node::liveCount(), base);
 }
 
+TEST_F(Lifetime, ReachingThroughAnEmptyHandleStopsADebugBuild) {
+    Weak<Node> weak = Node::create();
+    frames(1);
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is compiled into debug builds only";
+#else
+    EXPECT_DEATH(weak->setTag(1), "used after its object went away");
+#endif
+}
+
 TEST_F(Lifetime, FailedInitYieldsNoNodeAndLeavesNothingBehind) {
     const long base = Node::liveCount();
     EXPECT_EQ(create<FailingNode>(), nullptr);
