@@ -1,10 +1,14 @@
 # The monkey: a seeded stream of taps, drags, rubs, several fingers, cancelled touches, the back
 # key, background and foreground and host advert pauses over every start scene of scenes.txt,
 # with its lock, leave, leak and asset checks. CI runs the short mode below in the normal and the
-# sanitizer build; the long mode is `brimwell-monkey --long` (see the README).
+# sanitizer build; the long mode is `brimwell-monkey --long` (see the README). main.cpp reads
+# the options and prints the figure; run.cpp, checks.cpp and routes.cpp make one run;
+# gestures.cpp makes the seeded input.
 if(TARGET runner_core)
-  add_executable(brimwell-monkey ${CMAKE_CURRENT_LIST_DIR}/main.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/monkey.cpp)
+  set(monkey_dir ${CMAKE_CURRENT_LIST_DIR})
+  add_executable(brimwell-monkey ${monkey_dir}/main.cpp ${monkey_dir}/scenes.cpp
+    ${monkey_dir}/process.cpp ${monkey_dir}/common.cpp ${monkey_dir}/gestures.cpp
+    ${monkey_dir}/run.cpp ${monkey_dir}/checks.cpp ${monkey_dir}/routes.cpp)
   target_link_libraries(brimwell-monkey PRIVATE runner_core)
   target_compile_definitions(brimwell-monkey PRIVATE
     BRIMWELL_MONKEY_SCENES="${CMAKE_CURRENT_LIST_DIR}/scenes.txt")

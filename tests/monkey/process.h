@@ -1,0 +1,21 @@
+// The process around the runs: what a crash report says, the writable folder every game starts
+// with empty, and the host stand-in's state between games.
+#pragma once
+
+#include <string>
+
+namespace monkey {
+
+// What the death handlers print: the last event sent and how to repeat the run.
+void setCrashContext(const std::string& text);
+
+// The folder the games write their settings to; emptied before each game.
+const std::string& writableDir();
+
+// The stand-in's state outlives a game: nothing shown, nothing loaded, nothing pending.
+void settleHost();
+
+// The host's advert activity calls the game's pause or resume ("Pause", "Resume").
+void callHostAdActivity(const char* method);
+
+}  // namespace monkey
