@@ -1,5 +1,6 @@
-// Replays tests/scripts/kitchen.txt, the headless runner's playthrough of the kitchen, through
-// the game harness and checks its trace; then runs the same script through the runner itself.
+// Runs tests/scripts/kitchen.txt, the kitchen's playthrough, through the headless runner as a
+// process, as CI and people run it (the replay through the game harness is in
+// tests/activities/activity_scripts_test.cpp).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -17,26 +18,6 @@
 namespace {
 
 const std::string kScript = std::string(BRIMWELL_TESTS_DIR) + "/scripts/kitchen.txt";
-
-using KitchenScriptTest = shelltest::ShellTest;
-
-TEST_F(KitchenScriptTest, TheScriptPlaysTheKitchenToTheNextLevel) {
-    launch({1080, 2340});
-    ASSERT_NO_FATAL_FAILURE(replayScriptFile("kitchen.txt"));
-    advance(1.0);
-
-    const std::vector<std::string> expected = {"First_Screen", "MainScreen fade=1.0", "LevelScreen",
-                                               "Panda_Eating", "Loading_Screen",      "Dental"};
-    EXPECT_EQ(scenes(), expected);
-    EXPECT_EQ(WhichLevel, 4);
-    EXPECT_EQ(played("Stir.mp3"), 1);
-    EXPECT_EQ(played("Juice Pour.mp3"), 1);
-    EXPECT_EQ(played("steam machine.mp3"), 1);
-    EXPECT_EQ(played("flour pour.mp3"), 3);  // flour, milk and the rice
-    EXPECT_EQ(played("water pour.mp3"), 1);
-    EXPECT_EQ(played("BearEating.mp3"), 2);
-    EXPECT_EQ(played("cheer.mp3"), 2);  // the last decoration and the rice eaten
-}
 
 // The same script through the runner as a process, as CI and people run it.
 TEST(KitchenScriptRunner, TheHeadlessRunnerPlaysItToTheDentalRoom) {

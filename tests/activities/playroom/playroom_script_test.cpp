@@ -1,7 +1,7 @@
-// Replays tests/scripts/playroom.txt, the headless runner's playthrough of the playroom, through
-// the game harness and checks its trace: the scenes, each game's sounds, the four ticks and the
-// way on to the next level. The script does not depend on the random draws; it is replayed with
-// a few seeds.
+// Replays tests/scripts/playroom.txt, the playroom's playthrough, with a few seeds (the script
+// does not depend on the random draws): the games come in their order and the room completes
+// before its next button is tapped (what every
+// activity's script must do is checked in tests/activities/activity_scripts_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,7 +30,7 @@ class PlayroomScriptTest : public playroomtest::PlayroomTest,
     }
 };
 
-TEST_P(PlayroomScriptTest, TheScriptPlaysThePlayroomToTheNextLevel) {
+TEST_P(PlayroomScriptTest, WhateverTheSeedTheGamesComeInTurnAndTheRoomCompletes) {
     launch({1080, 2340});
     eng::seedArc4random(GetParam());
     eng::seedSharedRandom(GetParam());
@@ -42,24 +42,9 @@ TEST_P(PlayroomScriptTest, TheScriptPlaysThePlayroomToTheNextLevel) {
     }));
     ASSERT_TRUE(waitForScreen("Scooter", 10.0));
 
-    const std::vector<std::string> expected = {"First_Screen", "MainScreen fade=1.0", "LevelScreen",
-                                               "PandaPlaying", "Loading_Screen",      "Scooter"};
-    EXPECT_EQ(scenes(), expected);
-    EXPECT_EQ(WhichLevel, 7);
-
     const double room = firstTime("scene", "PandaPlaying");
     const double left = firstTime("scene", "Loading_Screen");
     ASSERT_GT(room, 0);
-    // Games opened: the alphabet twice (the second board by the first), two choice panels and
-    // their games, the balloons.
-    EXPECT_EQ(playedBetween("panel_come.mp3", room, left), 2 + 2 + 2 + 1);
-    // Closed: both boards, both games and both panels, the balloons.
-    EXPECT_EQ(playedBetween("pop_up_close.mp3", room, left), 2 + 2 + 2 + 1);
-    // One cheer each: the right answer, the puzzle, the figure; then the room's own.
-    EXPECT_EQ(playedBetween("cheer.mp3", room, left), 4);
-    // Bursts: twelve pieces; five ticks (the alphabet's toy twice).
-    EXPECT_EQ(playedBetween("PARTICLE.mp3", room, left), 12 + 5);
-
     // The stages in order: the alphabet's cheer, the puzzle's, the figure's, then balloons.
     const double alphabetCheer = firstAfter("cheer.mp3", room);
     const double puzzleCheer = firstAfter("cheer.mp3", alphabetCheer + 0.1);

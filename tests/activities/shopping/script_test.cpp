@@ -1,6 +1,6 @@
-// Replays tests/scripts/shopping.txt, the headless runner's playthrough of the supermarket,
-// through the game harness and checks its trace: the scenes, the list's "Done" line, the
-// sounds of the cart and of the scanner.
+// Replays tests/scripts/shopping.txt, the supermarket's playthrough: the list is done, then the
+// counter opens, then the panel's next button shows (what every
+// activity's script must do is checked in tests/activities/activity_scripts_test.cpp).
 #include <gtest/gtest.h>
 
 #include "engine/menu.h"
@@ -10,7 +10,7 @@ namespace {
 
 using ShoppingScriptTest = shelltest::ShellTest;
 
-TEST_F(ShoppingScriptTest, TheScriptPlaysTheSupermarketToTheNextLevel) {
+TEST_F(ShoppingScriptTest, TheListTheCounterAndThePanelComeInTurn) {
     launch({1080, 2340});
     double listDone = -1, counterOpen = -1, panelOpen = -1;
     ASSERT_NO_FATAL_FAILURE(replayScriptFile("shopping.txt", [&] {
@@ -25,21 +25,9 @@ TEST_F(ShoppingScriptTest, TheScriptPlaysTheSupermarketToTheNextLevel) {
     }));
     advance(1.0);
 
-    const std::vector<std::string> expected = {"First_Screen", "MainScreen fade=1.0", "LevelScreen",
-                                               "ShoppingView", "Loading_Screen",      "ToyRepair"};
-    EXPECT_EQ(scenes(), expected);
-    EXPECT_EQ(WhichLevel, 9);
-    EXPECT_EQ(count(hostCalls(), "AppActivity.Screen_View_Name \"ShoppingView\""), 1);
     ASSERT_GT(listDone, 0);
     EXPECT_GT(counterOpen, listDone);
     EXPECT_GT(panelOpen, counterOpen);
-    EXPECT_EQ(count(logLines(), "Done"), 1);
-    // The menu's play button, then five things into the cart and five into the bag, each with
-    // its burst; no refusals.
-    EXPECT_EQ(played("PARTICLE.mp3"), 1 + 10);
-    EXPECT_EQ(played("Scanner.mp3"), 5);
-    EXPECT_EQ(played("wrong put 2.mp3"), 0);
-    EXPECT_EQ(played("cheer.mp3"), 1);
 }
 
 }  // namespace
