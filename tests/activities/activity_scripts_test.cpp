@@ -4,6 +4,7 @@
 // (the order of its stages, other seeds) stays with that activity's tests.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ struct ActivityScript {
     std::vector<const char*> stageSounds;  // each stage's first sound, in the stages' order
     double activityStarts = 0;  // when the script reaches the hub, if it counts its times from it
 };
+
+void PrintTo(const ActivityScript& a, std::ostream* os) {
+    *os << a.script;
+}
 
 // clang-format off
 const ActivityScript kScripts[] = {
