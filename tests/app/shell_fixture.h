@@ -190,6 +190,14 @@ class ShellTest : public gametest::GameTest {
                 ++n;
         return n;
     }
+    // How many touch ends the scenes logged (their "Vec2(x,y)" line).
+    int touchEndsLogged() const {
+        int n = 0;
+        for (const std::string& line : logLines())
+            n += IsTouchEndLine(line);
+        return n;
+    }
+    static bool IsTouchEndLine(const std::string& text) { return text.rfind("Vec2(", 0) == 0; }
     // How often `text` stands in `lines`.
     static int count(const std::vector<std::string>& lines, const std::string& text) {
         return static_cast<int>(std::count(lines.begin(), lines.end(), text));

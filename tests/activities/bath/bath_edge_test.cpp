@@ -10,13 +10,6 @@ namespace {
 
 using bathtest::BathTest;
 
-int VecLogs(const std::vector<std::string>& lines) {
-    int n = 0;
-    for (const std::string& l : lines)
-        n += l.rfind("Vec2(", 0) == 0;
-    return n;
-}
-
 int DragCopies(const eng::Node* layer) {
     int n = 0;
     for (const eng::Node* c : layer->children())
@@ -37,7 +30,7 @@ TEST_F(BathTest, ATouchRefusedUnderALockNeverMovesOrEnds) {
     EXPECT_TRUE(room()->tool(BathView::kDress)->isVisible());
     EXPECT_EQ(room()->dragCopy(), nullptr);
     EXPECT_EQ(count(logLines(), "Done"), 0);
-    EXPECT_EQ(VecLogs(logLines()), 0) << "ended was not called";
+    EXPECT_EQ(touchEndsLogged(), 0) << "ended was not called";
     // The next touch picks the dress as usual.
     Undress();
     EXPECT_EQ(count(logLines(), "Done"), 1);
@@ -129,7 +122,7 @@ TEST_F(BathPopupTest, TapsNeverReachTheRoom) {
     tapNode(popup()->germ(0));
     tapContent(700, 300);  // the room's bin corner, outside the germs
     // One log per touch: the popup's; the room's ended handler never ran.
-    EXPECT_EQ(VecLogs(logLines()), 2);
+    EXPECT_EQ(touchEndsLogged(), 2);
     EXPECT_EQ(played("TapSound.mp3"), 0);
 }
 
@@ -202,7 +195,7 @@ TEST_F(BathTest, TouchesOffTheDressPickNothingButAreTaken) {
         tapAt(c.at);
         EXPECT_FALSE(room()->dragging()) << c.what;
         EXPECT_EQ(played("TapSound.mp3"), 0) << c.what;
-        EXPECT_EQ(VecLogs(logLines()), 1) << c.what;
+        EXPECT_EQ(touchEndsLogged(), 1) << c.what;
     }
     BathView* before = room();
     back();
@@ -305,7 +298,7 @@ TEST_F(BathZoomTest, TheBottleTiltsOnceAndTheRoomBelowPicksNothing) {
     tapAt({504, 826});  // while it tilts
     EXPECT_EQ(played("TapSound.mp3"), 1);
     // Both taps ended in the room only: the close-up is locked from the first.
-    EXPECT_EQ(VecLogs(logLines()), 2);
+    EXPECT_EQ(touchEndsLogged(), 2);
     advance(2.1);
     // As in play, the dress has gone into the bin.
     room()->tool(BathView::kDress)->setVisible(false);
@@ -314,7 +307,7 @@ TEST_F(BathZoomTest, TheBottleTiltsOnceAndTheRoomBelowPicksNothing) {
     tapAt({380, 443});
     EXPECT_FALSE(room()->dragging());
     EXPECT_FALSE(z->dragging());
-    EXPECT_EQ(VecLogs(logLines()), 2) << "the close-up's end and the room's";
+    EXPECT_EQ(touchEndsLogged(), 2) << "the close-up's end and the room's";
     EXPECT_EQ(played("TapSound.mp3"), 0);
 }
 

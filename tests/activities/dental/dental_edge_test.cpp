@@ -129,7 +129,7 @@ TEST_F(DentalStageTest, LettingGoEarlySendsTheToolBackAndKeepsTheRubbing) {
     // The end of the touch is logged before the sound is stopped.
     const std::vector<eng::Trace::Line>& lines = traceLines();
     const auto logged = std::find_if(lines.begin(), lines.end(), [](const eng::Trace::Line& l) {
-        return l.kind == "log" && l.text.rfind("Vec2(", 0) == 0;
+        return l.kind == "log" && IsTouchEndLine(l.text);
     });
     const auto stopped = std::find_if(
         lines.begin(), lines.end(), [](const eng::Trace::Line& l) { return l.kind == "sfx-stop"; });

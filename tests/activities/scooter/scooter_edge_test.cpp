@@ -17,10 +17,7 @@ TEST_F(ScooterTest, ATouchDuringALockIsRefusedAndItsEndOnlyLogs) {
     ASSERT_TRUE(g->isGuarded());
     // The end of the touch that finished the stage was logged though the scene is locked, and
     // did not send the sponge back: it is leaving on its own.
-    const std::vector<std::string> lines = logLines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.rfind("Vec2(", 0) == 0; }),
-              1);
+    EXPECT_EQ(touchEndsLogged(), 1);
     EXPECT_EQ(g->selected(), Scooter::kSponge);
 
     // A new touch during the lock is refused: its moves and end reach nothing.

@@ -19,7 +19,7 @@ TEST_F(ShoppingTest, PagesRunFromThreeToEightAndTheEndButtonsAreDimmed) {
     EXPECT_EQ(shop->currentPage(), 3);
     EXPECT_FALSE(shop->isGuarded());
     EXPECT_EQ(played("TapSound.mp3"), 0);
-    EXPECT_EQ(vecLogs(), 1);
+    EXPECT_EQ(touchEndsLogged(), 1);
 
     const float expectedX[] = {0, 0, 0, -2124, -2832, -3540, -4248, -4956, -5514};
     for (int page = 4; page <= 8; ++page) {
@@ -28,7 +28,7 @@ TEST_F(ShoppingTest, PagesRunFromThreeToEightAndTheEndButtonsAreDimmed) {
         advance(0.5);
         EXPECT_FLOAT_EQ(shop->aisle()->positionX(), expectedX[page]) << page;
     }
-    EXPECT_EQ(vecLogs(), 1) << "page taps are refused, so their ends never reach the scene";
+    EXPECT_EQ(touchEndsLogged(), 1) << "page taps are refused, so their ends never reach the scene";
     EXPECT_FALSE(shop->dragging());
     EXPECT_EQ(shop->nextPageButton()->opacity(), 150);
     advance(0.2);
@@ -163,12 +163,12 @@ TEST_F(ShoppingTest, OnlyTapsAreLogged) {
         downAt({400, 500});
         moveTo({400 + c.moved * 0.5f, 500});
         upAt({400 + c.moved, 500});
-        EXPECT_EQ(vecLogs(), c.logged) << c.moved;
+        EXPECT_EQ(touchEndsLogged(), c.logged) << c.moved;
     }
     // A drag of an item far across the aisle is not a tap either.
     clearTrace();
     DragItem(kFirstDrink, {600, 700});
-    EXPECT_EQ(vecLogs(), 0);
+    EXPECT_EQ(touchEndsLogged(), 0);
 }
 
 TEST_F(ShoppingTest, ASecondFingerCannotTakeOrDropTheHeldItem) {

@@ -89,12 +89,6 @@ class ShoppingTest : public shelltest::ShellTest {
         drag(worldCentre(shop->billItem(index)), content(kScanFinger.x, kScanFinger.y), 20);
     }
 
-    int vecLogs() const {
-        int n = 0;
-        for (const std::string& l : logLines())
-            n += l.rfind("Vec2(", 0) == 0;
-        return n;
-    }
     // The children of the scene layer that show `file`.
     std::vector<eng::Sprite*> spritesShowing(const std::string& file) const {
         std::vector<eng::Sprite*> out;
