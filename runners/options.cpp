@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/Globals.h"
+#include "engine/director.h"
 #include "runners/session.h"
 
 namespace runner {
@@ -87,18 +89,19 @@ SharedFlag readSharedFlag(ArgReader& args, const std::string& flag, SessionOptio
 
 void deliver(Session& session, const ScriptEvent& e) {
     using Kind = ScriptEvent::Kind;
+    const eng::Vec2 at{e.xOn(eng::director().designSize().width), e.yOn(HeightAdjust)};
     switch (e.kind) {
         case Kind::Down:
-            session.touch(eng::TouchPhase::Began, e.id, {e.x, e.y});
+            session.touch(eng::TouchPhase::Began, e.id, at);
             break;
         case Kind::Move:
-            session.touch(eng::TouchPhase::Moved, e.id, {e.x, e.y});
+            session.touch(eng::TouchPhase::Moved, e.id, at);
             break;
         case Kind::Up:
-            session.touch(eng::TouchPhase::Ended, e.id, {e.x, e.y});
+            session.touch(eng::TouchPhase::Ended, e.id, at);
             break;
         case Kind::Cancel:
-            session.touch(eng::TouchPhase::Cancelled, e.id, {e.x, e.y});
+            session.touch(eng::TouchPhase::Cancelled, e.id, at);
             break;
         case Kind::KeyBack:
             session.backKey();

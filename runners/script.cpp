@@ -19,6 +19,15 @@ bool readNumber(std::istringstream& in, double& out) {
     return end && *end == '\0' && std::isfinite(out);
 }
 
+// An X: a number, or W-N for N points left of the right edge.
+bool readX(std::istringstream& in, double& out, bool& fromRight) {
+    std::string word;
+    if (!(in >> word)) return false;
+    fromRight = word.rfind("W-", 0) == 0;
+    std::istringstream number(fromRight ? word.substr(2) : word);
+    return readNumber(number, out);
+}
+
 bool readCount(std::istringstream& in, int& out) {
     double v;
     if (!readNumber(in, v) || v < 0 || v != std::floor(v) || v > 1e7) return false;
@@ -57,6 +66,7 @@ ParsedScript parse(std::istream& input, double frame, const std::string& baseDir
     ParsedScript result;
     std::string raw;
     int lineNo = 0;
+    float heightShare = 1;
     auto fail = [&](const std::string& problem) {
         result.error = "line " + std::to_string(lineNo) + ": " + problem;
         result.events.clear();
@@ -77,19 +87,22 @@ ParsedScript parse(std::istream& input, double frame, const std::string& baseDir
         ScriptEvent base;
         base.time = t;
         base.line = lineNo;
+        bool fromRight = false;
         auto add = [&](Kind kind, double time, double x, double y, int id) {
             ScriptEvent e = base;
             e.kind = kind;
             e.time = time;
             e.x = float(x);
             e.y = float(y);
+            e.fromRight = fromRight;
+            e.heightShare = heightShare;
             e.id = id;
             result.events.push_back(e);
         };
 
         if (verb == "down" || verb == "move" || verb == "up" || verb == "cancel") {
             double x, y;
-            if (!readNumber(in, x) || !readNumber(in, y)) return fail(verb + " needs X Y");
+            if (!readX(in, x, fromRight) || !readNumber(in, y)) return fail(verb + " needs X Y");
             int id = 0;
             std::string rest;
             if (in >> rest) {
@@ -103,15 +116,17 @@ ParsedScript parse(std::istream& input, double frame, const std::string& baseDir
             add(kind, t, x, y, id);
         } else if (verb == "tap") {
             double x, y;
-            if (!readNumber(in, x) || !readNumber(in, y)) return fail("tap needs X Y");
+            if (!readX(in, x, fromRight) || !readNumber(in, y)) return fail("tap needs X Y");
             add(Kind::Down, t, x, y, 0);
             add(Kind::Up, t + frame, x, y, 0);
         } else if (verb == "drag") {
             double x1, y1, x2, y2;
             int steps;
-            if (!readNumber(in, x1) || !readNumber(in, y1) || !readNumber(in, x2) ||
+            bool toFromRight = false;
+            if (!readX(in, x1, fromRight) || !readNumber(in, y1) || !readX(in, x2, toFromRight) ||
                 !readNumber(in, y2))
                 return fail("drag needs X1 Y1 X2 Y2 STEPS");
+            if (fromRight != toFromRight) return fail("drag needs both X or both W-N");
             if (!readCount(in, steps) || steps < 1) return fail("drag needs STEPS >= 1");
             add(Kind::Down, t, x1, y1, 0);
             for (int k = 1; k <= steps; ++k) {
@@ -122,7 +137,7 @@ ParsedScript parse(std::istream& input, double frame, const std::string& baseDir
         } else if (verb == "rub") {
             double x, y;
             int count;
-            if (!readNumber(in, x) || !readNumber(in, y)) return fail("rub needs X Y COUNT");
+            if (!readX(in, x, fromRight) || !readNumber(in, y)) return fail("rub needs X Y COUNT");
             if (!readCount(in, count) || count < 1) return fail("rub needs COUNT >= 1");
             add(Kind::Down, t, x, y, 0);
             for (int k = 1; k <= count; ++k)
@@ -149,6 +164,11 @@ ParsedScript parse(std::istream& input, double frame, const std::string& baseDir
                 e.time += t;
                 result.events.push_back(std::move(e));
             }
+        } else if (verb == "offset") {
+            double share;
+            if (!readNumber(in, share) || share < -2 || share > 2)
+                return fail("offset needs a SHARE from -2 to 2");
+            heightShare = float(share);
         } else if (verb == "host") {
             ScriptEvent e = base;
             e.kind = Kind::Host;

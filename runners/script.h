@@ -1,5 +1,11 @@
 // The headless runner's input scripts: one command a line, '#' starts a comment, times in
-// seconds of game time, coordinates in design points of the 768 x 1300 content area.
+// seconds of game time, coordinates in design points of the 768 x 1300 content area. An X
+// written W-N lies N points left of the screen's right edge (W is the design width: 768, or
+// more on a screen wider than the content), for what stands in the screen's right corners.
+// Y counts from the content area, which sits HeightAdjust above the screen's bottom; a layer
+// that sits at another share of HeightAdjust (the playroom: half; the settings panel's own
+// space, and the exit popup in it: -1) is played in its own points after `at T offset SHARE`,
+// which holds for the lines below it in its file (not for the scripts it includes).
 //
 //   at T down|move|up|cancel X Y [ID]
 //   at T tap X Y                      down at T, up one frame later
@@ -7,6 +13,7 @@
 //   at T rub X Y COUNT                down, COUNT moves one a frame at X-4 / X+4, up
 //   at T key back | background | foreground
 //   at T host KEY VALUE
+//   at T offset SHARE                 y of the lines below counts from SHARE x HeightAdjust
 //   at T script FILE                  FILE's commands, their times counted from T (FILE is
 //                                     relative to the including script's folder)
 #pragma once
@@ -22,9 +29,17 @@ struct ScriptEvent {
     double time = 0;
     Kind kind = Kind::Down;
     float x = 0, y = 0;
+    // x counts leftwards from the screen's right edge (written W-N).
+    bool fromRight = false;
+    // The share of HeightAdjust that y counts from.
+    float heightShare = 1;
     int id = 0;
     std::string key, value;
     int line = 0;
+    // The design point on a screen whose design width is `width`.
+    float xOn(float width) const { return fromRight ? width - x : x; }
+    // y in the content area's points (what the runner adds the whole HeightAdjust to).
+    float yOn(float heightAdjust) const { return y + (heightShare - 1) * heightAdjust; }
 };
 
 struct ParsedScript {

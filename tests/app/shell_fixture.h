@@ -148,7 +148,8 @@ class ShellTest : public gametest::GameTest {
     // script is a failure rather than played.
     bool scriptTouchesOnly = false;
     void deliverScriptEvent(const runner::ScriptEvent& e) {
-        const eng::Vec2 at = content(e.x, e.y);
+        const eng::Vec2 at =
+            content(e.xOn(eng::director().designSize().width), e.yOn(HeightAdjust));
         const bool touch = e.kind == runner::ScriptEvent::Kind::Down ||
                            e.kind == runner::ScriptEvent::Kind::Move ||
                            e.kind == runner::ScriptEvent::Kind::Up;

@@ -120,26 +120,34 @@ TEST_F(Headless, BadOptionsAreRefused) {
 }
 
 // The shell walk as CI runs it: every activity played to its end through the runner, with the
-// seed the game tests' runs use.
-TEST_F(Headless, TheShellWalkPlaysEveryLevelAndLeavesThroughTheExitPopup) {
+// seed the game tests' runs use, on the shapes of the phones and tablets children have (the
+// scripts are written once for all of them).
+TEST_F(Headless, TheShellWalkPlaysEveryLevelAndLeavesThroughTheExitPopupOnEveryScreen) {
     const std::string script = std::string(BRIMWELL_TESTS_DIR) + "/scripts/shell_walk.txt";
-    const Outcome r = runHeadless("--seed 1 --writable " + path("w") + " --script " + script +
-                                  " --trace " + path("trace.txt"));
-    ASSERT_EQ(r.status, 0) << r.out;
+    for (const char* screen : {"1080x2340", "1536x2048", "720x1280", "1200x1920"}) {
+        SCOPED_TRACE(screen);
+        const std::string trace = path(std::string("trace-") + screen + ".txt");
+        const Outcome r = runHeadless("--seed 1 --screen " + std::string(screen) + " --writable " +
+                                      path(std::string("w-") + screen) + " --script " + script +
+                                      " --trace " + trace);
+        ASSERT_EQ(r.status, 0) << r.out;
 
-    std::ifstream in(path("trace.txt"));
-    std::vector<std::string> walk;
-    std::string lastScene;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        std::string time, kind, text;
-        words >> time >> kind;
-        std::getline(words >> std::ws, text);
-        const std::string step = shellwalk::walkStep(kind, text);
-        if (!step.empty()) walk.push_back(step);
-        if (kind == "scene") lastScene = time + " " + text;
+        std::ifstream in(trace);
+        std::vector<std::string> walk;
+        std::string lastScene;
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream words(line);
+            std::string time, kind, text;
+            words >> time >> kind;
+            std::getline(words >> std::ws, text);
+            const std::string step = shellwalk::walkStep(kind, text);
+            if (!step.empty()) walk.push_back(step);
+            if (kind == "scene") lastScene = time + " " + text;
+        }
+        EXPECT_EQ(walk, shellwalk::expectedWalk()) << "the last scene: " << lastScene;
+        std::printf("the shell walk on %s: %zu steps, the last scene: %s\n", screen, walk.size(),
+                    lastScene.c_str());
     }
-    EXPECT_EQ(walk, shellwalk::expectedWalk()) << "the last scene: " << lastScene;
 }
 
 TEST_F(Headless, TraceToStandardOutput) {

@@ -48,6 +48,29 @@ TEST(Script, ExpandsGesturesIntoOneEventPerFrame) {
     EXPECT_EQ(s.events[11].kind, Kind::Up);
 }
 
+// The screen's right corner moves with the screen's width, a W-N point with it; after an offset
+// line, y counts from that share of HeightAdjust instead of the whole.
+TEST(Script, PointsFollowTheScreensWidthAndTheLayersOffset) {
+    const auto s = parse(
+        "at 1 tap W-70 1145\n"
+        "at 2 drag W-100 0 W-40 0 2\n"
+        "at 3 down 70 5\n"
+        "at 4 offset 0.5\n"
+        "at 5 up 70 5\n");
+    ASSERT_TRUE(s.error.empty()) << s.error;
+    ASSERT_EQ(s.events.size(), 2u + 4u + 1u + 1u);
+    EXPECT_FLOAT_EQ(s.events[6].yOn(182), 5);
+    EXPECT_FLOAT_EQ(s.events[7].yOn(182), 5 - 91);
+    EXPECT_FLOAT_EQ(s.events[7].yOn(0), 5);
+    for (float width : {768.f, 975.f}) {
+        EXPECT_FLOAT_EQ(s.events[0].xOn(width), width - 70) << width;
+        EXPECT_FLOAT_EQ(s.events[0].y, 1145);
+        EXPECT_FLOAT_EQ(s.events[3].xOn(width), width - 70) << width;
+        EXPECT_FLOAT_EQ(s.events[5].xOn(width), width - 40) << width;
+        EXPECT_FLOAT_EQ(s.events[6].xOn(width), 70) << width;
+    }
+}
+
 TEST(Script, SortsByTimeKeepingTheOrderOfEqualTimes) {
     const auto s = parse(
         "at 2 key back\n"
@@ -84,6 +107,10 @@ TEST(Script, ErrorsNameTheLineAndTheProblem) {
         {"\n\nat 1 down 1 2 -3\n", "line 3: touch id"},
         {"at 1 tap 1 2 3\n", "line 1: unexpected '3'"},
         {"at 1 host online\n", "line 1: host needs KEY VALUE"},
+        {"at 1 tap W-x 2\n", "line 1: tap needs X Y"},
+        {"at 1 tap 1 W-2\n", "line 1: tap needs X Y"},
+        {"at 1 drag W-1 2 3 4 5\n", "line 1: drag needs both X or both W-N"},
+        {"at 1 offset 3\n", "line 1: offset needs a SHARE"},
     };
     for (const Case& c : cases) {
         const auto s = parse(c.text);
