@@ -2,14 +2,17 @@
 
 #include <memory>
 
+#include "app/ExitPopup.h"
 #include "app/First_Screen.h"
 #include "app/Globals.h"
+#include "app/Loading_Screen.h"
 #include "bridge/BridgeClass.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/store.h"
 #include "kit/Helpers.h"
+#include "kit/SettingPanel.h"
 
 namespace {
 
@@ -41,7 +44,9 @@ DesignFit FitDesignArea(eng::Size framePixels) {
     return fit;
 }
 
-GameApp::GameApp() = default;
+GameApp::GameApp() {
+    InstallSettingPanelRoutes();
+}
 GameApp::~GameApp() = default;
 
 void GameApp::initGLContextAttrs() {
@@ -98,6 +103,11 @@ void GameApp::onEnterBackground() {
 void GameApp::onEnterForeground() {
     eng::director().startAnimation();
     if (AppOpen_Show == 0) BridgeClass::AppOpenMethod();
+}
+
+void InstallSettingPanelRoutes() {
+    SetSettingPanelRoutes({[]() -> eng::Node* { return ExitPopup::create(); },
+                           [] { return Loading_Screen::createScene(); }});
 }
 
 void BrimwellNativeInit() {

@@ -29,6 +29,10 @@ struct DesignFit {
 };
 DesignFit FitDesignArea(eng::Size framePixels);
 
+// Hands the settings panel the shell's screens it leads to (the exit popup, the loading screen);
+// the application does this when it is made.
+void InstallSettingPanelRoutes();
+
 // The native-init hook: creates the one GameApp, destroying an earlier one.
 void BrimwellNativeInit();
 // The GameApp the hook made, or null before it ran.

@@ -1,8 +1,6 @@
 #include "kit/SettingPanel.h"
 
-#include "app/ExitPopup.h"
 #include "app/Globals.h"
-#include "app/Loading_Screen.h"
 #include "engine/action.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -11,6 +9,11 @@
 #include "kit/Helpers.h"
 
 namespace {
+SettingPanelRoutes& Routes() {
+    static SettingPanelRoutes routes;
+    return routes;
+}
+
 constexpr const char* kSoundOn = "Setting_SoundOn.png";
 constexpr const char* kSoundOff = "Setting_SoundOff.png";
 constexpr const char* kEnableKey = "EnabledPanel";
@@ -23,6 +26,10 @@ constexpr float kPanelDrop = 35;
 // OpenSettingPanel leaves this gap between the parked items.
 constexpr float kParkedGap = 10;
 }  // namespace
+
+void SetSettingPanelRoutes(SettingPanelRoutes routes) {
+    Routes() = std::move(routes);
+}
 
 SettingPanel* SettingPanel::create() {
     return eng::create<SettingPanel>();
@@ -138,7 +145,8 @@ void SettingPanel::ActionOnSettingPanel(eng::MenuItemImage* sender) {
             audio.stopAllEffects();
             ScaleInOutEffectOnce(menuButton());
             TapSound();
-            if (ExitPopup* popup = ExitPopup::create()) addChild(popup, kExitPopupZ, kExitPopupTag);
+            if (eng::Node* popup = Routes().createExitPopup ? Routes().createExitPopup() : nullptr)
+                addChild(popup, kExitPopupZ, kExitPopupTag);
             // Holds off a second tap while the popup opens.
             runAction(eng::sequence(eng::delay(kMenuLock), eng::call([] {})));
             break;
@@ -153,7 +161,8 @@ void SettingPanel::ActionOnSettingPanel(eng::MenuItemImage* sender) {
             DisabledPanel();
             TapSound();
             runAction(eng::sequence(eng::delay(kSwitchLock), eng::call([] {
-                                        if (eng::Scene* scene = Loading_Screen::createScene())
+                                        const auto& next = Routes().createNextScene;
+                                        if (eng::Scene* scene = next ? next() : nullptr)
                                             eng::director().replaceScene(scene);
                                     })));
             break;

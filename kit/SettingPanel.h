@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "engine/node.h"
@@ -13,6 +14,15 @@ namespace eng {
 class Menu;
 class MenuItemImage;
 }  // namespace eng
+
+// Where the panel's menu and next buttons lead: the shell's exit popup and loading screen. The
+// shell sits above the kit, so it hands them over at launch rather than the kit reaching up for
+// them. A route left empty makes its button do nothing but its sound.
+struct SettingPanelRoutes {
+    std::function<eng::Node*()> createExitPopup;   // added to the panel
+    std::function<eng::Scene*()> createNextScene;  // replaces the running scene
+};
+void SetSettingPanelRoutes(SettingPanelRoutes routes);
 
 class SettingPanel : public eng::Layer {
   public:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameApp.h"
 #include "app/Globals.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -19,6 +20,7 @@ class KitTest : public ::testing::Test, public Harness {
   protected:
     void SetUp() override {
         ResetGlobals();
+        InstallSettingPanelRoutes();
         eng::Audio::get().reset();
         start();
     }
