@@ -17,6 +17,14 @@
 //   protected:
 //       bool onTouchBegan(const eng::Touch& touch) override;  // touchPoint is already set
 //   };
+//
+// Members that point at nodes. The scene graph owns every node; a scene's members only point.
+// A raw pointer member (`eng::Sprite* background`) is for the holder's own child (or a
+// descendant it built) that stays in the tree for the holder's whole life: it is never removed,
+// only moved, hidden or parked. Anything that can go away before the holder does (a drag copy, a
+// popup or close-up layer, a particle burst, a node another scene may remove) is held as
+// `eng::Weak<T>`, and read through `if (auto* n = member.get())`, so that a removed node is seen
+// as gone instead of being used again.
 #pragma once
 
 #include <string>
