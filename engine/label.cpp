@@ -51,9 +51,10 @@ TTF_Font* openFont(const std::string& file, int points, int outline) {
     static std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;
     const auto key = std::make_tuple(path, points, outline);
     if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+    SDL_ClearError();
     TTF_Font* font = TTF_OpenFont(path.c_str(), points);
     if (!font)
-        log("cannot open font %s: %s", path.c_str(), TTF_GetError());
+        detail::reportBadAsset(file, *TTF_GetError() ? TTF_GetError() : "not a font");
     else if (outline > 0)
         TTF_SetFontOutline(font, outline);
     fonts.emplace(key, font);

@@ -18,6 +18,8 @@ namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kEndless = ParticleSystem::kEndless;
+// Far above what any effect needs (a few hundred).
+constexpr int kMostParticles = 100000;
 
 float radians(float degrees) {
     return degrees * kPi / 180.f;
@@ -89,11 +91,13 @@ struct Plist {
     }
 };
 
-bool readPlist(const std::string& path, Plist& out) {
+// The empty text when the file reads as a particle plist, else what is wrong with it.
+std::string readPlist(const std::string& path, Plist& out) {
     pugi::xml_document doc;
-    if (!doc.load_file(path.c_str())) return false;
+    if (const pugi::xml_parse_result r = doc.load_file(path.c_str()); !r)
+        return std::string(r.description()) + " at byte " + std::to_string(r.offset);
     pugi::xml_node dict = doc.child("plist").child("dict");
-    if (!dict) return false;
+    if (!dict) return "no plist dictionary";
     for (pugi::xml_node key = dict.child("key"); key; key = key.next_sibling("key")) {
         pugi::xml_node value = key.next_sibling();
         if (!value) break;
@@ -106,7 +110,12 @@ bool readPlist(const std::string& path, Plist& out) {
         else if (kind == "string")
             out.strings[name] = value.text().get();
     }
-    return true;
+    for (const auto& [name, v] : out.numbers)
+        if (!std::isfinite(v)) return name + " is not a number";
+    // Room for every particle is made at once.
+    if (out.num("maxParticles") > float(kMostParticles))
+        return "maxParticles is over " + std::to_string(kMostParticles);
+    return "";
 }
 
 Rgba color(const Plist& p, const std::string& prefix) {
@@ -280,8 +289,12 @@ bool ParticleSystem::init(const std::string& file) {
 
     Plist plist;
     const std::string path = Files::get().fullPath(file);
-    if (path.empty() || !readPlist(path, plist)) {
-        detail::reportMissingAsset(file);
+    const std::string problem = path.empty() ? "" : readPlist(path, plist);
+    if (path.empty() || !problem.empty()) {
+        if (path.empty())
+            detail::reportMissingAsset(file);
+        else
+            detail::reportBadAsset(file, problem);
         return true;  // an empty system, finished from the start
     }
     impl_->emitter = emitterFrom(plist);

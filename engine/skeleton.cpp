@@ -87,22 +87,39 @@ std::string text(const json& j, const char* key) {
     return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// Reads an asset's text; false, after reporting it, when the file is missing or unreadable.
 bool readFile(const std::string& name, std::string& out) {
     const std::string path = Files::get().fullPath(name);
-    if (path.empty()) return false;
+    if (path.empty()) {
+        detail::reportMissingAsset(name);
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
     std::ostringstream ss;
-    ss << in.rdbuf();
+    if (in) ss << in.rdbuf();
+    if (!in || in.bad()) {
+        detail::reportBadAsset(name, "cannot be read");
+        return false;
+    }
     out = ss.str();
     return true;
 }
 
-std::map<std::string, std::string> parseAtlas(const std::string& content) {
-    std::map<std::string, std::string> regions;
+// The library's messages start with a bracketed code that says nothing to a person.
+std::string jsonProblem(const json::exception& e) {
+    std::string what = e.what();
+    if (auto close = what.find("] "); what.front() == '[' && close != std::string::npos)
+        what.erase(0, close + 2);
+    return what;
+}
+
+// Region name to picture file; the empty text, or what is wrong with the atlas.
+std::string parseAtlas(const std::string& content, std::map<std::string, std::string>& regions) {
     std::istringstream in(content);
     std::string line;
-    while (std::getline(in, line)) {
+    for (int lineNo = 1; std::getline(in, line); ++lineNo) {
+        if (std::any_of(line.begin(), line.end(), [](char c) { return c == '\0'; }))
+            return "not text";
         std::istringstream fields(line);
         std::string region, file;
         if (!(fields >> region) || region.front() == '#') continue;
@@ -110,9 +127,11 @@ std::map<std::string, std::string> parseAtlas(const std::string& content) {
         std::getline(fields >> std::ws, file);
         while (!file.empty() && std::isspace(static_cast<unsigned char>(file.back())))
             file.pop_back();
-        if (!file.empty()) regions[region] = file;
+        if (file.empty())
+            return "line " + std::to_string(lineNo) + " names a region but no picture";
+        regions[region] = file;
     }
-    return regions;
+    return "";
 }
 
 }  // namespace
@@ -130,7 +149,9 @@ struct SkeletonNode::Impl {
         return it == animations.end() ? nullptr : &it->second;
     }
 
-    bool load(const json& doc, const std::map<std::string, std::string>& regions) {
+    // Regions the atlas lacks are reported against the atlas; the rest of the figure stands.
+    bool load(const json& doc, const std::map<std::string, std::string>& regions,
+              const std::string& atlasFile) {
         if (!doc.is_object()) return false;
         if (auto s = doc.find("size"); s != doc.end() && s->is_array() && s->size() == 2)
             size = {(*s)[0].get<float>(), (*s)[1].get<float>()};
@@ -153,7 +174,7 @@ struct SkeletonNode::Impl {
                 if (r != regions.end())
                     part.texture = loadTexture(r->second);
                 else
-                    detail::reportMissingAsset(region);
+                    detail::reportBadAsset(atlasFile, "no region " + region);
             }
             byName[part.name] = int(parts.size());
             parentNames.push_back(text(p, "parent"));
@@ -255,25 +276,20 @@ bool SkeletonNode::init(const std::string& skeletonFile, const std::string& atla
     setUpdateEnabled(true);
 
     std::string atlasText, skeletonText;
-    if (!readFile(atlasFile, atlasText)) {
-        detail::reportMissingAsset(atlasFile);
+    if (!readFile(atlasFile, atlasText) || !readFile(skeletonFile, skeletonText)) return true;
+    std::map<std::string, std::string> regions;
+    if (const std::string problem = parseAtlas(atlasText, regions); !problem.empty()) {
+        detail::reportBadAsset(atlasFile, problem);
         return true;
     }
-    if (!readFile(skeletonFile, skeletonText)) {
-        detail::reportMissingAsset(skeletonFile);
-        return true;
-    }
-    json doc = json::parse(skeletonText, nullptr, false);
     bool loaded = false;
-    if (!doc.is_discarded()) {
-        try {
-            loaded = impl_->load(doc, parseAtlas(atlasText));
-        } catch (const json::exception&) {
-            loaded = false;
-        }
+    try {
+        loaded = impl_->load(json::parse(skeletonText), regions, atlasFile);
+        if (!loaded) detail::reportBadAsset(skeletonFile, "not a skeleton");
+    } catch (const json::exception& e) {
+        detail::reportBadAsset(skeletonFile, jsonProblem(e));
     }
     if (!loaded) {
-        detail::reportMissingAsset(skeletonFile);
         Impl* empty = new Impl;
         empty->scale = scale;
         delete impl_;

@@ -28,14 +28,19 @@ std::unordered_set<std::string>& reported() {
     return names;
 }
 
-TexturePtr decode(const std::string& name, const std::string& path) {
+// Nothing, with the reason, when the file is no picture we can read.
+TexturePtr decode(const std::string& name, const std::string& path, std::string& why) {
+    SDL_ClearError();
     SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) return nullptr;
-    const int w = loaded->w, h = loaded->h;
-    std::vector<uint32_t> pixels = detail::premultipliedPixels(loaded);
-    SDL_FreeSurface(loaded);
-    if (pixels.size() != size_t(w) * size_t(h)) return nullptr;
-    return std::make_shared<Texture>(name, w, h, std::move(pixels));
+    if (loaded) {
+        const int w = loaded->w, h = loaded->h;
+        std::vector<uint32_t> pixels = detail::premultipliedPixels(loaded);
+        SDL_FreeSurface(loaded);
+        if (pixels.size() == size_t(w) * size_t(h))
+            return std::make_shared<Texture>(name, w, h, std::move(pixels));
+    }
+    why = *IMG_GetError() ? IMG_GetError() : "not a picture that can be decoded";
+    return nullptr;
 }
 
 TexturePtr placeholder(const std::string& name) {
@@ -52,20 +57,31 @@ void reportMissingAsset(const std::string& name) {
     if (reported().insert(name).second) log("missing asset: %s", name.c_str());
 }
 
+void reportBadAsset(const std::string& name, const std::string& reason) {
+    if (reported().insert(name).second) log("bad asset: %s: %s", name.c_str(), reason.c_str());
+}
+
 void forgetMissingAssets() {
     reported().clear();
 }
 
 }  // namespace detail
 
+bool isAssetFault(const std::string& logText) {
+    return logText.rfind("missing asset: ", 0) == 0 || logText.rfind("bad asset: ", 0) == 0;
+}
+
 TexturePtr loadTexture(const std::string& file) {
     auto& textures = cache();
     if (auto it = textures.find(file); it != textures.end()) return it->second;
     const std::string path = Files::get().fullPath(file);
-    TexturePtr texture = path.empty() ? nullptr : decode(file, path);
+    std::string why;
+    TexturePtr texture = path.empty() ? nullptr : decode(file, path, why);
     if (!texture) {
-        if (!path.empty()) log("cannot read image %s: %s", path.c_str(), IMG_GetError());
-        detail::reportMissingAsset(file);
+        if (path.empty())
+            detail::reportMissingAsset(file);
+        else
+            detail::reportBadAsset(file, why);
         texture = placeholder(file);
     }
     textures.emplace(file, texture);

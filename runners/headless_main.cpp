@@ -8,6 +8,7 @@
 
 #include "engine/log.h"
 #include "engine/render/frame.h"
+#include "engine/render/missing_asset.h"
 #include "runners/options.h"
 #include "runners/script.h"
 #include "runners/session.h"
@@ -18,7 +19,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 const char* kUsage =
     "usage: brimwell-headless [--screen WxH] [--seed N] [--writable DIR] [--until SECONDS]\n"
-    "         [--script FILE] [--trace FILE|-] [--screenshot SECONDS:FILE]...\n"
+    "         [--script FILE] [--trace FILE|-] [--screenshot SECONDS:FILE]... [--assets DIR]\n"
     "         [--host KEY=VALUE]...   (online=0|1, consent=TEXT, ad-after=S, ad-pause=S)\n";
 
 struct Shot {
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
             std::pair<std::string, std::string> kv;
             if (!args.value(flag, v) || !runner::parseKeyValue(v, kv)) return args.fail(kUsage);
             options.host.push_back(kv);
+        } else if (flag == "--assets") {
+            if (!args.value(flag, options.assets)) return args.fail(kUsage);
         } else if (flag == "--check-jni") {
             options.checkJni = true;
         } else {
@@ -90,7 +93,7 @@ int main(int argc, char** argv) {
 
     std::string missing;
     eng::Trace::get().setObserver([&](const eng::Trace::Line& line) {
-        if (missing.empty() && line.kind == "log" && line.text.rfind("missing asset:", 0) == 0)
+        if (missing.empty() && line.kind == "log" && eng::isAssetFault(line.text))
             missing = line.text;
     });
 

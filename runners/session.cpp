@@ -20,6 +20,11 @@ bool Session::start(const SessionOptions& o, std::string& error) {
         return false;
     }
     eng::Store::get().open(files.writablePath() + "settings.store");
+    if (!o.assets.empty()) {
+        files.clearSearchPaths();
+        files.addSearchPath(o.assets);
+        files.addSearchPath(BRIMWELL_ASSET_DIR);
+    }
 
     if (o.seeded) {
         eng::seedSharedRandom(o.seed);

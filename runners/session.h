@@ -16,6 +16,7 @@ struct SessionOptions {
     uint32_t seed = 0;
     bool seeded = false;
     std::string writable;                                   // empty: the user's data folder
+    std::string assets;                                     // looked in before the pack
     std::vector<std::pair<std::string, std::string>> host;  // configure(key, value) pairs
     bool checkJni = false;
     bool sound = false;  // real audio (the player)

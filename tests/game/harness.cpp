@@ -11,6 +11,7 @@
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/render/missing_asset.h"
 #include "engine/sprite.h"
 #include "engine/store.h"
 
@@ -65,10 +66,9 @@ void GameTest::SetUp() {
 }
 
 void GameTest::TearDown() {
-    // Every picture, sound and file the game names must be in the pack.
+    // Every picture, sound and file the game names must be in the pack, undamaged.
     for (const auto& line : eng::Trace::get().lines())
-        if (line.kind == "log" && line.text.rfind("missing asset:", 0) == 0)
-            ADD_FAILURE() << line.text;
+        if (line.kind == "log" && eng::isAssetFault(line.text)) ADD_FAILURE() << line.text;
     Harness::stop();
     eng::Store::get().reset();
     eng::Audio::get().reset();

@@ -111,6 +111,21 @@ TEST_F(Headless, AScriptErrorStopsBeforeTheGameStarts) {
     EXPECT_FALSE(fs::exists(path("trace.txt")) && !slurp(path("trace.txt")).empty());
 }
 
+TEST_F(Headless, ADamagedAssetFailsTheRunAsAMissingOneDoes) {
+    for (const char* file : {"arial.ttf", "Loading_BG.png"}) {
+        SCOPED_TRACE(file);
+        fs::remove_all(path("assets"));
+        fs::create_directories(path("assets"));
+        write(std::string("assets/") + file, "damaged");
+        const Outcome r = runHeadless("--writable " + path("w") + " --assets " + path("assets") +
+                                      " --until 0.5 --trace " + path("trace.txt"));
+        EXPECT_EQ(r.status, 5) << r.out;
+        EXPECT_NE(r.out.find(std::string("brimwell-headless: bad asset: ") + file + ": "),
+                  std::string::npos)
+            << r.out;
+    }
+}
+
 TEST_F(Headless, BadOptionsAreRefused) {
     for (const char* args :
          {"--screen 10", "--until", "--host online", "--screenshot 3", "--frobnicate"}) {

@@ -97,7 +97,7 @@ class SdlAudio final : public AudioBackend {
         auto it = music_.find(path);
         if (it != music_.end()) return it->second;
         Mix_Music* music = Mix_LoadMUS(path.c_str());
-        if (!music) log("cannot load music %s: %s", path.c_str(), Mix_GetError());
+        if (!music) log("bad asset: %s: %s", path.c_str(), Mix_GetError());
         return music_[path] = music;  // a failure is remembered too, and logged once
     }
 
@@ -105,7 +105,7 @@ class SdlAudio final : public AudioBackend {
         auto it = chunks_.find(path);
         if (it != chunks_.end()) return it->second;
         Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-        if (!chunk) log("cannot load sound %s: %s", path.c_str(), Mix_GetError());
+        if (!chunk) log("bad asset: %s: %s", path.c_str(), Mix_GetError());
         return chunks_[path] = chunk;
     }
 

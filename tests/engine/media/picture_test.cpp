@@ -41,12 +41,12 @@ TEST_F(PictureTest, MissingPictureIsAMagentaPlaceholderLoggedOnce) {
     EXPECT_TRUE(std::all_of(px.begin(), px.end(), [](uint32_t p) { return p == 0xffff00ffu; }));
     EXPECT_EQ(traceTexts("log"), std::vector<std::string>{"missing asset: nowhere.png"});
 
-    // A file that exists but is no picture is missing too.
+    // A file that exists but is no picture is a placeholder too, named as damaged.
     std::FILE* f = std::fopen((dir.str() + "broken.png").c_str(), "wb");
     std::fputs("not a png", f);
     std::fclose(f);
     EXPECT_TRUE(eng::loadTexture("broken.png")->isPlaceholder());
-    EXPECT_TRUE(traced("log", "missing asset: broken.png"));
+    EXPECT_TRUE(traced("log", "bad asset: broken.png: "));
 }
 
 TEST_F(PictureTest, ShowingAnotherPictureResizesTheSprite) {

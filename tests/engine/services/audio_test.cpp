@@ -205,6 +205,20 @@ TEST(SdlAudio, StaleIdDoesNotStopTheEffectThatReusedItsChannel) {
     EXPECT_EQ(Mix_Playing(-1), 0);
     backend->playMusic(wav, true);
     backend->stopMusic();
+
+    // A damaged sound is named once, as a damaged asset, and plays as silence.
+    const std::string damaged = (dir.path() / "damaged.wav").string();
+    std::ofstream(damaged) << "RIFF, but no more";
+    eng::Trace::get().clear();
+    for (int i = 0; i < 2; ++i) {
+        backend->playEffect(50, damaged, false, 1.f);
+        backend->playMusic(damaged, false);
+    }
+    const auto logs = eng::Trace::get().find("log");
+    ASSERT_EQ(logs.size(), 2u);  // as an effect, then as music
+    for (const auto& line : logs)
+        EXPECT_EQ(line.text.rfind("bad asset: " + damaged + ": ", 0), 0u) << line.text;
+    EXPECT_EQ(Mix_Playing(-1), 0);
     backend.reset();
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }

@@ -209,7 +209,7 @@ TEST_F(ParticlesTest, MissingFileLogsOnceAndFinishesAtOnce) {
     const std::string broken = dir.str() + "broken.plist";
     widgets_test::writeFile(broken, "<plist><dict><key>maxParticles");
     EXPECT_FALSE(add(broken)->isActive());
-    EXPECT_TRUE(traced("log", "missing asset: " + broken));
+    EXPECT_TRUE(traced("log", "bad asset: " + broken + ": "));
 }
 
 TEST_F(ParticlesTest, AdditiveBlendAndTheSoftDotWhenNoTextureIsNamed) {

@@ -185,7 +185,7 @@ TEST_F(SkeletonTest, MissingFilesGiveAnEmptyFigure) {
 
     widgets_test::writeFile(dir.path() / "broken.json", "{\"parts\": [");
     auto* broken = eng::SkeletonNode::create(dir.str() + "broken.json", dir.str() + "figure.atlas");
-    EXPECT_TRUE(traced("log", "missing asset: " + dir.str() + "broken.json"));
+    EXPECT_TRUE(traced("log", "bad asset: " + dir.str() + "broken.json: "));
     EXPECT_TRUE(drawn(*broken).empty());
 }
 
