@@ -68,9 +68,10 @@ void PopupOpen(eng::Node* node, eng::Vec2 /*point*/, float delay) {
 
 void PopupClose(eng::Node* node, eng::Vec2 /*point*/, float delay) {
     if (!node) return;
-    node->runAction(eng::sequence(eng::delay(delay),
-                                  eng::call([] { PlaySound("pop_up_close.mp3"); }),
-                                  eng::scaleTo(kTransition, 0.0f), eng::removeSelf()));
+    node->runAction(
+        eng::sequence(eng::delay(delay), eng::call([] { PlaySound("pop_up_close.mp3"); }),
+                      eng::scaleTo(kTransition, 0.0f), eng::removeSelf()),
+        kPopupCloseTag);
 }
 
 const char* ToolCompleteParticleFile(int level) {

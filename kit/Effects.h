@@ -13,6 +13,8 @@ class ParticleSystem;
 
 // Tag of the pulse actions, so a scene can stop a pulse without stopping its other actions.
 inline constexpr int kPulseActionTag = 5556;
+// Tag of a popup's shrink on its way out, so its frame can tell it is closing.
+inline constexpr int kPopupCloseTag = 5557;
 
 // One pulse: to scale 1.1 in 0.2 s and back to 1.0 in 0.2 s.
 void ScaleInOutEffectOnce(eng::Node* node);
@@ -29,7 +31,8 @@ void ToolExit(eng::Node* node, eng::Vec2 target, float delay);
 // After `delay`: plays "panel_come.mp3" and scales to 1.0 in 0.5 s from the caller's scale.
 // `point` is not used.
 void PopupOpen(eng::Node* node, eng::Vec2 point, float delay);
-// After `delay`: plays "pop_up_close.mp3", scales to 0 in 0.5 s, then removes the node.
+// After `delay`: plays "pop_up_close.mp3", scales to 0 in 0.5 s, then removes the node
+// (tagged kPopupCloseTag from the start).
 void PopupClose(eng::Node* node, eng::Vec2 point, float delay);
 
 // A tool-complete burst (file by `WhichLevel`, at `position`, "PARTICLE.mp3") or, with

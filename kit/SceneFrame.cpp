@@ -6,6 +6,7 @@
 #include "bridge/BridgeClass.h"
 #include "engine/action.h"
 #include "engine/log.h"
+#include "kit/Effects.h"
 #include "kit/SettingPanel.h"
 
 namespace {
@@ -33,6 +34,14 @@ bool FramedLayer::initFrame() {
 
 void FramedLayer::storeTouchPoint(const eng::Touch& touch) {
     touchPoint = convertToNodeSpace(touch.location);
+}
+
+bool FramedLayer::isOnShow() const {
+    for (const eng::Node* n = this; n; n = n->parent()) {
+        if (n->scaleX() == 0.f || n->scaleY() == 0.f) return false;
+        if (n->actionByTag(kPopupCloseTag)) return false;
+    }
+    return true;
 }
 
 void FramedLayer::onKeyReleased(eng::KeyCode) {}
@@ -75,6 +84,7 @@ bool GuardFrameLayer::takesTouchWhileGuarded() const {
 
 bool GuardFrameLayer::began(const eng::Touch& touch) {
     storeTouchPoint(touch);
+    if (!isOnShow()) return false;
     if (isGuarded()) return takesTouchWhileGuarded();
     return onTouchBegan(touch);
 }
@@ -119,7 +129,7 @@ void ListenerFrameLayer::registerTouch() {
     auto touches = std::make_unique<eng::TouchListener>();
     touches->onBegan = [this](const eng::Touch& t) {
         storeTouchPoint(t);
-        return onTouchBegan(t);
+        return isOnShow() && onTouchBegan(t);
     };
     touches->onMoved = [this](const eng::Touch& t) {
         storeTouchPoint(t);

@@ -60,6 +60,10 @@ class FramedLayer : public eng::Layer {
     eng::Vec2 lastTouchPoint() const { return touchPoint; }
     // The class's settings panel, or null where the table gives it none.
     SettingPanel* settingPanelLayer() const { return settingPanel; }
+    // Whether the layer is on show: neither it nor a node holding it stands at scale 0 (a popup
+    // not yet grown) or shrinks away to be removed. A layer not on show takes no new touch, so
+    // what lies under it (the settings gear of its hub) gets it.
+    bool isOnShow() const;
 
   protected:
     // Layer base, screen name, offset, settings panel (in that order).

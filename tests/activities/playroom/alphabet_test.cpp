@@ -146,6 +146,13 @@ TEST_F(AlphabetTest, TheCloseButtonTicksTheToyAndClosesTheBoard) {
     EXPECT_EQ(hub->openGame(), nullptr);
 }
 
+TEST_F(AlphabetTest, ABoardClosingItselfTakesNoMoreTouches) {
+    Alphabet* quiz = openQuiz();
+    advance(0.5);
+    tapSlot(quiz, 0);
+    ExpectCloseTapUnheardWhileClosing(PandaPlaying::kAlphabetToy, quiz, quiz->closeButtonSprite());
+}
+
 TEST_F(AlphabetTest, TheBackKeyLeavesForTheLevelScreen) {
     openQuiz();
     back();

@@ -200,6 +200,15 @@ TEST_F(BalloonTest, TheCloseButtonTicksTheToyClosesAndStillPopsABalloonUnderIt) 
     EXPECT_FALSE(hub->tag() == PandaPlaying::kCompleteTag);
 }
 
+TEST_F(BalloonTest, AGameClosingItselfTakesNoMoreTouches) {
+    atLeast(Balloon::kHearts);
+    for (int tag = 1; tag <= Balloon::kHearts; ++tag) {
+        hold(tag, {300, 1000}, Balloon::kHeartColour);
+        tapIn(game, {300, 1000});
+    }
+    ExpectCloseTapUnheardWhileClosing(PandaPlaying::kBalloonToy, game, game->closeButtonSprite());
+}
+
 TEST_F(BalloonTest, TheBackKeyLeavesForTheLevelScreen) {
     back();
     EXPECT_TRUE(waitForScreen("LevelScreen", 1.0));

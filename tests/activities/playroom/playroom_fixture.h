@@ -69,6 +69,22 @@ class PlayroomTest : public shelltest::ShellTest {
         return gameAs<T>();
     }
 
+    // Once toy k's game has ended itself (its toy ticked), a tap on its close button while it
+    // shrinks is not taken: the game closes, and the toy is ticked, once.
+    void ExpectCloseTapUnheardWhileClosing(int k, const eng::Node* game,
+                                           const eng::Node* closeButton) {
+        ASSERT_TRUE(advanceUntil([this, k] { return hub->tick(k)->opacity() == 255; }, 5.0));
+        const double closing = now();
+        advance(0.2);
+        ASSERT_GT(game->scale(), 0.f) << "still shrinking";
+        tapNode(closeButton);
+        advance(0.5);
+        EXPECT_EQ(hub->openGame(), nullptr);
+        EXPECT_EQ(playedBetween("TapSound.mp3", closing, now()), 0);
+        EXPECT_EQ(playedBetween("pop_up_close.mp3", closing, now()), 1) << "closed once";
+        EXPECT_EQ(playedBetween("PARTICLE.mp3", closing, now()), 1) << "ticked once";
+    }
+
     uint32_t seed = 6;
     PandaPlaying* hub = nullptr;
 };

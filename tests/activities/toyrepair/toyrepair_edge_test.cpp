@@ -60,6 +60,21 @@ TEST_F(ToyRepairTest, TheRoomRefusesTouchesForThreeSecondsAndIgnoresTheBackKey) 
     EXPECT_EQ(room(), r);
 }
 
+TEST_F(ToyRepairTest, ThePuzzleWaitingToOpenLeavesTheRoomsGearToTheFinger) {
+    // The close-up is already there at scale 0, over the room's panel.
+    advance(2.5);
+    ASSERT_NE(puzzle(), nullptr);
+    ASSERT_EQ(puzzle()->scale(), 0.f);
+    tapNode(roomPanel()->gearButton());
+    EXPECT_TRUE(roomPanel()->isDropDownOpen());
+    EXPECT_EQ(played("TapSound.mp3"), 1);
+
+    // Once open, the close-up's own panel answers there, over the room's.
+    ASSERT_TRUE(advanceUntil([] { return ready(puzzle()); }, 3.0));
+    tapNode(roomPanel()->gearButton());
+    EXPECT_TRUE(puzzle()->settingPanelLayer()->isDropDownOpen());
+}
+
 TEST_F(ToyRepairTest, APuzzlePieceGoesOnlyOnItsOwnPlaceAndBackToTheTrayWhenLetGo) {
     ASSERT_TRUE(advanceUntil([] { return ready(puzzle()); }, 5.0));
     ToyRepairPart1* p = puzzle();
