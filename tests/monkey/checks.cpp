@@ -26,6 +26,7 @@ void Run::inject(Fault fault) {
     eng::Scene* scene = eng::director().runningScene();
     switch (fault) {
         case Fault::None:
+        case Fault::LostHold:
             break;
         case Fault::Leak:
             // Kept (as a scene that forgot a node would) until the run is over.

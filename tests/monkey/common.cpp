@@ -1,5 +1,6 @@
 #include "tests/monkey/common.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -46,6 +47,36 @@ bool shownOnScreen(const eng::Node* node) {
 eng::Vec2 worldCentre(const eng::Node* node) {
     const eng::Size s = node->contentSize();
     return node->convertToWorldSpace({s.width * 0.5f, s.height * 0.5f});
+}
+
+std::vector<eng::Rect> aimBoxes(eng::Scene* scene) {
+    std::vector<eng::Rect> boxes;
+    const eng::Size screen = eng::director().winSize();
+    if (!scene) return boxes;
+    forEachNode(scene, [&](eng::Node* n) {
+        const eng::Size s = n->contentSize();
+        if (n == scene || s.width <= 0 || s.height <= 0 || !shownOnScreen(n)) return;
+        const eng::Rect box = n->nodeToWorldTransform().apply(eng::Rect{0, 0, s.width, s.height});
+        // Full-screen layers and backgrounds say nothing about where to aim.
+        if (box.size.width >= screen.width * 0.9f && box.size.height >= screen.height * 0.6f)
+            return;
+        const eng::Vec2 c = box.center();
+        if (c.x < 0 || c.y < 0 || c.x > screen.width || c.y > screen.height) return;
+        boxes.push_back(box);
+    });
+    return boxes;
+}
+
+eng::Vec2 aimPoint(Rng& rng, const std::vector<eng::Rect>& boxes, eng::Size screen) {
+    if (!boxes.empty() && rng.chance(0.55)) {
+        const eng::Rect& r =
+            boxes[static_cast<size_t>(rng.range(0, static_cast<int>(boxes.size()) - 1))];
+        const float x = r.minX() + r.size.width * static_cast<float>(rng.real(0.1, 0.9));
+        const float y = r.minY() + r.size.height * static_cast<float>(rng.real(0.1, 0.9));
+        return {std::clamp(x, 0.f, screen.width - 1), std::clamp(y, 0.f, screen.height - 1)};
+    }
+    return {static_cast<float>(rng.real(0, screen.width)),
+            static_cast<float>(rng.real(0, screen.height))};
 }
 
 }  // namespace monkey

@@ -7,6 +7,7 @@
 
 #include "engine/director.h"
 #include "engine/node.h"
+#include "tests/monkey/rng.h"
 
 namespace monkey {
 
@@ -22,6 +23,12 @@ long treeSize(const eng::Node* node);
 void forEachNode(eng::Node* node, const std::function<void(eng::Node*)>& fn);
 bool shownOnScreen(const eng::Node* node);
 eng::Vec2 worldCentre(const eng::Node* node);
+
+// The world boxes of the scene's shown pictures worth aiming at: not full-screen layers and
+// backgrounds, and centred on the screen.
+std::vector<eng::Rect> aimBoxes(eng::Scene* scene);
+// A point on the screen: often inside one of the boxes, else anywhere.
+eng::Vec2 aimPoint(Rng& rng, const std::vector<eng::Rect>& boxes, eng::Size screen);
 
 template <class T>
 std::vector<T*> nodesOf(eng::Node* root) {

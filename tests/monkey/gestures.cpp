@@ -55,32 +55,12 @@ Gesture Generator::next(eng::Scene* scene) {
 }
 
 void Generator::collectTargets(eng::Scene* scene) {
-    targets_.clear();
     screen_ = eng::director().winSize();
-    if (!scene) return;
-    forEachNode(scene, [&](eng::Node* n) {
-        const eng::Size s = n->contentSize();
-        if (n == scene || s.width <= 0 || s.height <= 0 || !shownOnScreen(n)) return;
-        const eng::Rect box = n->nodeToWorldTransform().apply(eng::Rect{0, 0, s.width, s.height});
-        // Full-screen layers and backgrounds say nothing about where to aim.
-        if (box.size.width >= screen_.width * 0.9f && box.size.height >= screen_.height * 0.6f)
-            return;
-        const eng::Vec2 c = box.center();
-        if (c.x < 0 || c.y < 0 || c.x > screen_.width || c.y > screen_.height) return;
-        targets_.push_back(box);
-    });
+    targets_ = aimBoxes(scene);
 }
 
 eng::Vec2 Generator::point() {
-    if (!targets_.empty() && rng_.chance(0.55)) {
-        const eng::Rect& r =
-            targets_[static_cast<size_t>(rng_.range(0, static_cast<int>(targets_.size()) - 1))];
-        const float x = r.minX() + r.size.width * static_cast<float>(rng_.real(0.1, 0.9));
-        const float y = r.minY() + r.size.height * static_cast<float>(rng_.real(0.1, 0.9));
-        return clamp({x, y});
-    }
-    return {static_cast<float>(rng_.real(0, screen_.width)),
-            static_cast<float>(rng_.real(0, screen_.height))};
+    return aimPoint(rng_, targets_, screen_);
 }
 
 eng::Vec2 Generator::clamp(eng::Vec2 p) const {

@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "tests/monkey/monkey.h"
+#include "tests/monkey/restless.h"
 
 namespace {
 
 const char* kUsage =
     "usage: brimwell-monkey [--scenes FILE] [--only NAME[,NAME...]] [--seeds N[,N...]]\n"
     "         [--minutes M] [--long] [--screen WxH] [--gestures N] [--print-gestures]\n"
-    "         [--trace FILE] [--repeat-check] [--inject FAULT]\n"
+    "         [--trace FILE] [--repeat-check] [--inject FAULT] [--restless]\n"
     "  --minutes M       simulated minutes of input per start scene and seed (default 1)\n"
     "  --long            an hour per start scene (--minutes 60)\n"
     "  --screen WxH      frame size in pixels (default 1080x2340)\n"
@@ -23,7 +24,9 @@ const char* kUsage =
     "  --trace FILE      each run's trace to FILE-<start scene>-<seed>\n"
     "  --repeat-check    runs the first start scene's first seed twice; the traces must agree\n"
     "  --inject FAULT    the harness's self-test: makes a fault its checks must report\n"
-    "                    (leak, missing-asset, lock, no-way-out)\n";
+    "                    (leak, missing-asset, lock, no-way-out; lost-hold with --restless)\n"
+    "  --restless        each activity's playthrough with restless fingers 1 and 2 while\n"
+    "                    finger 0 is down (--only names activities: bath, care, ...)\n";
 
 std::vector<std::string> split(const std::string& text) {
     std::vector<std::string> out;
@@ -50,6 +53,70 @@ std::string minutesText(double minutes) {
     return buf;
 }
 
+// The activities whose playthrough scripts the restless hand replays, in level order.
+const char* const kActivities[] = {"bath",     "care",    "kitchen",  "dental",   "eating",
+                                   "playroom", "scooter", "shopping", "toyrepair"};
+
+int restlessHand(const std::set<std::string>& only, const std::vector<uint32_t>& seeds,
+                 const monkey::Options& options) {
+    std::vector<std::string> chosen;
+    for (const char* activity : kActivities)
+        if (only.empty() || only.count(activity)) chosen.push_back(activity);
+    if (chosen.empty() || chosen.size() < only.size()) {
+        std::fprintf(stderr, "brimwell-monkey: --restless --only takes activities:");
+        for (const char* activity : kActivities)
+            std::fprintf(stderr, " %s", activity);
+        std::fputs("\n", stderr);
+        return 2;
+    }
+    std::string error;
+    if (!monkey::startProcess(error)) {
+        std::fprintf(stderr, "brimwell-monkey: %s\n", error.c_str());
+        return 3;
+    }
+    struct Row {
+        int runs = 0, touches = 0;
+        double seconds = 0;
+        size_t failures = 0;
+    };
+    std::map<std::string, Row> rows;
+    Row all;
+    std::vector<std::string> failureLines;
+    for (const std::string& activity : chosen) {
+        for (uint32_t seed : seeds) {
+            std::printf("monkey: restless hand %s seed %" PRIu32 " ...\n", activity.c_str(), seed);
+            std::fflush(stdout);
+            const monkey::RestlessResult r = monkey::restless(
+                activity, std::string(BRIMWELL_MONKEY_SCRIPTS) + "/" + activity + ".txt", seed,
+                options);
+            for (Row* row : {&rows[activity], &all}) {
+                ++row->runs;
+                row->touches += r.extraTouches;
+                row->seconds += r.seconds;
+                row->failures += r.failures.size();
+            }
+            for (const monkey::Failure& f : r.failures)
+                failureLines.push_back(activity + " seed " + std::to_string(seed) + ": " + f.what +
+                                       "\n      the extra touch: " + f.event);
+        }
+    }
+    monkey::endProcess();
+    std::printf("\nrestless hand figure: %zu activities, %zu seed(s) each, %zu failure(s)\n",
+                chosen.size(), seeds.size(), all.failures);
+    std::printf("  %-12s %5s %14s %9s %9s\n", "activity", "runs", "extra touches", "sim min",
+                "failures");
+    for (const std::string& activity : chosen) {
+        const Row& row = rows[activity];
+        std::printf("  %-12s %5d %14d %9.1f %9zu\n", activity.c_str(), row.runs, row.touches,
+                    row.seconds / 60, row.failures);
+    }
+    std::printf("  %-12s %5d %14d %9.1f %9zu\n", "total", all.runs, all.touches, all.seconds / 60,
+                all.failures);
+    for (const std::string& line : failureLines)
+        std::printf("    %s\n", line.c_str());
+    return all.failures == 0 ? 0 : 1;
+}
+
 struct Totals {
     int runs = 0;
     int entries = 0;
@@ -66,7 +133,7 @@ int main(int argc, char** argv) {
     std::vector<uint32_t> seeds{1};
     monkey::Options options;
     double minutes = 1;
-    bool repeatCheck = false;
+    bool repeatCheck = false, restless = false;
     std::string traceBase, screen;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
@@ -104,13 +171,16 @@ int main(int argc, char** argv) {
                 {"leak", monkey::Fault::Leak},
                 {"missing-asset", monkey::Fault::MissingAsset},
                 {"lock", monkey::Fault::Lock},
-                {"no-way-out", monkey::Fault::NoWayOut}};
+                {"no-way-out", monkey::Fault::NoWayOut},
+                {"lost-hold", monkey::Fault::LostHold}};
             if (!faults.count(fault)) {
                 std::fprintf(stderr, "brimwell-monkey: unknown fault %s\n%s", fault.c_str(),
                              kUsage);
                 return 2;
             }
             options.inject = faults.at(fault);
+        } else if (flag == "--restless") {
+            restless = true;
         } else if (flag == "--repeat-check") {
             repeatCheck = true;
         } else {
@@ -126,6 +196,8 @@ int main(int argc, char** argv) {
     options.reproduce = std::string(argv[0]) + " --scenes " + scenesFile +
                         (minutes == 1 ? std::string() : " --minutes " + minutesText(minutes)) +
                         (screen.empty() ? std::string() : " --screen " + screen);
+
+    if (restless) return restlessHand(only, seeds, options);
 
     std::string error;
     std::vector<monkey::StartScene> starts = monkey::loadStartScenes(scenesFile, error);

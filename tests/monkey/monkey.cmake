@@ -8,10 +8,12 @@ if(TARGET runner_core)
   set(monkey_dir ${CMAKE_CURRENT_LIST_DIR})
   add_executable(brimwell-monkey ${monkey_dir}/main.cpp ${monkey_dir}/scenes.cpp
     ${monkey_dir}/process.cpp ${monkey_dir}/common.cpp ${monkey_dir}/gestures.cpp
-    ${monkey_dir}/run.cpp ${monkey_dir}/checks.cpp ${monkey_dir}/routes.cpp)
+    ${monkey_dir}/run.cpp ${monkey_dir}/checks.cpp ${monkey_dir}/routes.cpp
+    ${monkey_dir}/restless.cpp)
   target_link_libraries(brimwell-monkey PRIVATE runner_core)
   target_compile_definitions(brimwell-monkey PRIVATE
-    BRIMWELL_MONKEY_SCENES="${CMAKE_CURRENT_LIST_DIR}/scenes.txt")
+    BRIMWELL_MONKEY_SCENES="${CMAKE_CURRENT_LIST_DIR}/scenes.txt"
+    BRIMWELL_MONKEY_SCRIPTS="${CMAKE_CURRENT_LIST_DIR}/../scripts")
   add_dependencies(brimwell-monkey host_classes assets)
   set_target_properties(brimwell-monkey PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   add_test(NAME monkey COMMAND brimwell-monkey --seeds 1,2,3 --minutes 1 --repeat-check)
@@ -31,3 +33,10 @@ monkey_finds(missing_asset BathView missing-asset "shows .missing asset: Monkey_
 monkey_finds(guard_lock BathView lock "input still blocked 15 s .*the guard node of BathView is busy")
 monkey_finds(listener_lock Panda_Eating lock "the touch listener of Panda_Eating is off")
 monkey_finds(no_way_out CareView no-way-out "do not lead from CareView to the level screen")
+# The restless hand's: a hold that any finger's lift ends is found, and so is the touch that ends it.
+if(TARGET brimwell-monkey)
+  add_test(NAME monkey_finds_lost_hold
+    COMMAND brimwell-monkey --restless --only toyrepair --seeds 1 --inject lost-hold)
+  set_tests_properties(monkey_finds_lost_hold PROPERTIES PASS_REGULAR_EXPRESSION
+    "FAIL restless hand toyrepair seed 1: the activity tells another story.*the extra touch: touch [0-9]+ of [0-9]+: finger [12], under finger 0's down at [0-9.]+ s of the script: down at")
+endif()

@@ -35,7 +35,8 @@ struct StartScene {
 std::vector<StartScene> loadStartScenes(const std::string& file, std::string& error);
 
 // Faults the monkey can make itself, to show that each check finds what it looks for.
-enum class Fault { None, Leak, MissingAsset, Lock, NoWayOut };
+// LostHold is the restless hand's: each extra finger's end ends finger 0's touch as well.
+enum class Fault { None, Leak, MissingAsset, Lock, NoWayOut, LostHold };
 
 struct Options {
     float screenWidth = 1080, screenHeight = 2340;  // frame size in pixels

@@ -8,9 +8,13 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/Globals.h"
 #include "desktop/host_link.h"
+#include "engine/audio.h"
 #include "engine/jni.h"
 #include "engine/log.h"
+#include "engine/sprite.h"
+#include "engine/store.h"
 #include "tests/monkey/monkey.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -62,6 +66,30 @@ void settleHost() {
     desktop::configureHost("ad-after", "-1");
     desktop::tickHost(1e9);
     desktop::tickHost(0);
+}
+
+void resetForNewGame() {
+    settleHost();
+    ResetGlobals();
+    eng::Store::get().reset();
+    eng::Audio::get().reset();
+    eng::clearTextureCache();
+    eng::Trace::get().clear();
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(g_writable, ignored))
+        std::filesystem::remove_all(entry.path(), ignored);
+}
+
+runner::SessionOptions newGameOptions(uint32_t seed, float screenWidth, float screenHeight) {
+    runner::SessionOptions o;
+    o.seed = seed;
+    o.seeded = true;
+    o.screen = {screenWidth, screenHeight};
+    // As in the game tests: the VM (started by the first run) reports any misuse of JNI.
+    o.checkJni = true;
+    o.writable = g_writable;
+    o.host = {{"online", "1"}, {"consent", "YES"}, {"ad-pause", "2"}, {"ad-after", "3"}};
+    return o;
 }
 
 void callHostAdActivity(const char* method) {

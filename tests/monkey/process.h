@@ -2,7 +2,10 @@
 // with empty, and the host stand-in's state between games.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "runners/session.h"
 
 namespace monkey {
 
@@ -14,6 +17,13 @@ const std::string& writableDir();
 
 // The stand-in's state outlives a game: nothing shown, nothing loaded, nothing pending.
 void settleHost();
+
+// Before each game, a fresh install: the last game's globals, settings, sounds, pictures and
+// trace gone, the writable folder empty, the stand-in settled.
+void resetForNewGame();
+// How each game starts: seeded, the frame size chosen, JNI checked, the writable folder, the
+// stand-in's own defaults set again over what the last run left.
+runner::SessionOptions newGameOptions(uint32_t seed, float screenWidth, float screenHeight);
 
 // The host's advert activity calls the game's pause or resume ("Pause", "Resume").
 void callHostAdActivity(const char* method);

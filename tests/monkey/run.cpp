@@ -80,30 +80,14 @@ RunResult Run::go() {
 }
 
 bool Run::startGame() {
-    settleHost();
-    ResetGlobals();
-    eng::Store::get().reset();
-    eng::Audio::get().reset();
-    eng::clearTextureCache();
-    eng::Trace::get().clear();
+    resetForNewGame();
     eng::Trace::get().setObserver([this](const eng::Trace::Line& line) { observe(line); });
     if (!options_.traceFile.empty() && !eng::Trace::get().setOutputFile(options_.traceFile)) {
         fail("cannot write the trace to " + options_.traceFile);
         return false;
     }
-    // A fresh install: no stored settings from an earlier run.
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(writableDir(), ignored))
-        std::filesystem::remove_all(entry.path(), ignored);
-    runner::SessionOptions o;
-    o.seed = seed_;
-    o.seeded = true;
-    o.screen = {options_.screenWidth, options_.screenHeight};
-    // As in the game tests: the VM (started by the first run) reports any misuse of JNI.
-    o.checkJni = true;
-    o.writable = writableDir();
-    // The stand-in's own defaults, set again over what the last run left.
-    o.host = {{"online", "1"}, {"consent", "YES"}, {"ad-pause", "2"}, {"ad-after", "3"}};
+    const runner::SessionOptions o =
+        newGameOptions(seed_, options_.screenWidth, options_.screenHeight);
     std::string error;
     if (!session_.start(o, error)) {
         fail("the game did not start: " + error);
