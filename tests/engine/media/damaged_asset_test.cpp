@@ -102,7 +102,8 @@ TEST_F(DamagedAssetTest, IsNamedOnceWithItsReasonAndNeverAsMissing) {
         for (const std::string& line : traceTexts("log"))
             if (eng::isAssetFault(line)) faults.push_back(line);
         EXPECT_EQ(faults.size(), 1u) << ::testing::PrintToString(traceTexts("log"));
-        if (!faults.empty()) EXPECT_EQ(faults[0].rfind(c.expected, 0), 0u) << faults[0];
+        if (faults.empty()) continue;
+        EXPECT_EQ(faults[0].rfind(c.expected, 0), 0u) << faults[0];
     }
 }
 
