@@ -1,8 +1,12 @@
 #include "activities/playroom/Balloon.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "activities/playroom/PandaPlaying.h"
 #include "activities/playroom/PlayroomPopup.h"
 #include "engine/action.h"
+#include "engine/director.h"
 #include "engine/label.h"
 #include "engine/particles.h"
 #include "engine/random.h"
@@ -27,8 +31,10 @@ constexpr float kWaveInterval = 1.0f;
 const std::string kWaveKey = "BaloonCome";
 constexpr double kCloseAfterWin = 3.0;
 
-// Every balloon rises this far and is gone.
+// A balloon's speed: this far in its 5 to 8 s.
 constexpr float kRise = 900;
+// Balloons keep this far from either side of the screen.
+constexpr int kSideMargin = 50;
 
 // r / 2^32, in [0, 1).
 double unit() {
@@ -74,7 +80,7 @@ void Balloon::BaloonCome() {
         const int c = static_cast<int>(eng::arc4random() % 7);
         // Colours 1 to 4 once in seven each, the heart colour three times in seven.
         colour = c < kColours ? c + 1 : kColours;
-        const float x = static_cast<float>(eng::arc4random() % 1101) + 50;
+        const float x = static_cast<float>(eng::arc4random() % xChoices() + kSideMargin);
         const float y = -static_cast<float>(100 + 200 * unit());
         eng::Sprite* balloon =
             createSprite(this, playroom::FileName("B_Baloon%d.png", colour), {x, y}, kBalloonZ);
@@ -91,10 +97,27 @@ void Balloon::BaloonCome() {
 
         balloon->setTag(balloonCounter);
         balloon->setOpacity(ColourOpacity(colour));
-        balloon->runAction(
-            eng::sequence(eng::moveBy(5 + 3 * unit(), {0, kRise}), eng::removeSelf()));
+        // At its speed, until it is wholly above the screen, however it is turned.
+        const eng::Size box = balloon->contentSize();
+        const float rise = visibleTop() - y + std::hypot(box.width, box.height) / 2;
+        balloon->runAction(eng::sequence(eng::moveBy((5 + 3 * unit()) * rise / kRise, {0, rise}),
+                                         eng::removeSelf()));
         balloon->setScale(1.0f);
     }
+}
+
+uint32_t Balloon::xChoices() {
+    const int width = static_cast<int>(eng::director().winSize().width);
+    return static_cast<uint32_t>(std::max(1, width - 2 * kSideMargin + 1));
+}
+
+float Balloon::visibleTop() const {
+    // The game and its hub stand unscaled at x 0 once open, so only their heights count; the
+    // first wave is made before the game is in the hub and climbs a little further.
+    float y = 0;
+    for (const eng::Node* n = this; n; n = n->parent())
+        y += n->positionY();
+    return eng::director().winSize().height - y;
 }
 
 bool Balloon::onTouchBegan(const eng::Touch&) {
@@ -125,6 +148,7 @@ void Balloon::pop(eng::Sprite* balloon) {
         confetti->setTexture(confettiHolder->texture());
         addChild(confetti, kConfettiZ);
         confetti->setPosition(touchPoint);
+        confetti->setAutoRemoveOnFinish(true);
     }
     balloon->setTag(kPoppedTag);
 }

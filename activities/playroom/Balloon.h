@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/geometry.h"
@@ -31,8 +32,11 @@ class Balloon : public ListenerFrameLayer {
     std::string className() const override { return "Balloon"; }
     bool init() override;
 
-    // One wave of one or two balloons from below the screen.
+    // One wave of one or two balloons from below the screen, across its visible width; each
+    // rises until it is wholly above the screen's top, and is gone.
     void BaloonCome();
+    // The top of the screen in this layer's space.
+    float visibleTop() const;
 
     // The balloon's opacity for a colour 1 to 5.
     static uint8_t ColourOpacity(int colour) { return static_cast<uint8_t>(255 - colour); }
@@ -51,6 +55,8 @@ class Balloon : public ListenerFrameLayer {
     void onKeyReleased(eng::KeyCode key) override;
 
   private:
+    // How many places a balloon's x is drawn from: one a point across the visible width.
+    static uint32_t xChoices();
     void pop(eng::Sprite* balloon);
     void fillHeart();
     void won();

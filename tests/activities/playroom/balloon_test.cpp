@@ -5,6 +5,7 @@
 #include <map>
 
 #include "activities/playroom/Balloon.h"
+#include "engine/director.h"
 #include "engine/label.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
@@ -55,6 +56,17 @@ class BalloonTest : public PlayroomTest {
         return n;
     }
 
+    // The game opened afresh on a screen of `frame` pixels.
+    void reopenOn(eng::Size frame) {
+        freshProcess();
+        launch(frame);
+        runEmptyScene();
+        enterRoom(seed);
+        untilRoomListens();
+        game = openToy<Balloon>(PandaPlaying::kBalloonToy);
+        ASSERT_NE(game, nullptr);
+    }
+
     Balloon* game = nullptr;
 };
 
@@ -75,7 +87,7 @@ TEST_F(BalloonTest, WavesOfOneOrTwoRiseFromBelowInFiveColoursHeartColourMostOfte
             ++colours[colour];
             EXPECT_EQ(b->texture()->name(), "B_Baloon" + std::to_string(colour) + ".png");
             EXPECT_GE(b->positionX(), 50);
-            EXPECT_LE(b->positionX(), 1150);
+            EXPECT_LE(b->positionX(), eng::director().winSize().width - 50);
             EXPECT_GE(b->positionY(), -300);
             EXPECT_LE(b->positionY(), -100);
             EXPECT_EQ(b->localZOrder(), Balloon::kBalloonZ);
@@ -91,25 +103,55 @@ TEST_F(BalloonTest, WavesOfOneOrTwoRiseFromBelowInFiveColoursHeartColourMostOfte
     for (int c = 1; c <= 4; ++c)
         EXPECT_NEAR(colours[c] / double(all), 1.0 / 7, 0.05) << c;
 
-    // A balloon rises 900 points in 5 to 8 s, wobbling up to 20 degrees, and is gone.
+    // A balloon wobbles up to 20 degrees as it rises.
     eng::Sprite* watched = balloon(game->balloonCount());
-    const float startY = watched->positionY();
-    eng::Weak<eng::Sprite> weak(watched);
     float widest = 0;
-    for (double t = 0; t < 4.9; t += brimwell::test::kFrame) {
+    for (double t = 0; t < 2.0; t += brimwell::test::kFrame) {
         frames(1);
         widest = std::max(widest, std::abs(watched->rotation()));
     }
     EXPECT_LE(widest, 20.01f);
     EXPECT_GT(widest, 9.9f);
-    EXPECT_GT(watched->positionY(), startY + 900 * 4.9 / 8 - 1);
-    advance(3.2);
-    EXPECT_FALSE(weak) << "removed once risen";
     // A new wave every second.
     const int count = game->balloonCount();
     advance(3.0);
     EXPECT_GE(game->balloonCount(), count + 3);
     EXPECT_LE(game->balloonCount(), count + 6);
+}
+
+TEST_F(BalloonTest, BalloonsRiseAcrossTheVisibleWidthUntilWhollyAboveTheTop) {
+    for (const eng::Size screen : {eng::Size{1080, 2340}, eng::Size{1536, 2048}}) {
+        SCOPED_TRACE(std::to_string(int(screen.width)) + "x" + std::to_string(int(screen.height)));
+        reopenOn(screen);
+        const eng::Size visible = eng::director().winSize();
+        float least = visible.width, most = 0;
+        for (int wave = 0; wave < 200; ++wave) {
+            game->BaloonCome();
+            const float x = balloon(game->balloonCount())->positionX();
+            least = std::min(least, x);
+            most = std::max(most, x);
+        }
+        EXPECT_GE(least, 50);
+        EXPECT_LT(least, 80);
+        EXPECT_LE(most, visible.width - 50);
+        EXPECT_GT(most, visible.width - 80);
+
+        // At 900 points in 5 to 8 s, until its turned box has left the top, and no longer.
+        eng::Weak<eng::Sprite> watched(balloon(game->balloonCount()));
+        float lastY = watched->positionY(), lastBottom = 0, speed = 0;
+        const double limit = now() + 30;
+        while (watched && now() < limit) {
+            frames(1);
+            if (!watched) break;
+            speed = (watched->positionY() - lastY) / float(brimwell::test::kFrame);
+            lastY = watched->positionY();
+            lastBottom = game->convertToWorldSpace({0, watched->boundingBox().minY()}).y;
+        }
+        EXPECT_FALSE(watched) << "gone";
+        EXPECT_GE(speed, 900 / 8.f - 1);
+        EXPECT_LE(speed, 900 / 5.f + 1);
+        EXPECT_GT(lastBottom, visible.height - 2 * speed * brimwell::test::kFrame);
+    }
 }
 
 TEST_F(BalloonTest, ATapPopsOnlyTheOldestOfOverlappingBalloons) {
@@ -142,6 +184,9 @@ TEST_F(BalloonTest, ATapPopsOnlyTheOldestOfOverlappingBalloons) {
     tapIn(game, {350, 1100});
     EXPECT_EQ(confettiCount(), 2);
     EXPECT_EQ(balloon(3)->scale(), 1.0f);
+    // Each burst goes once it is over.
+    advance(2.0);
+    EXPECT_EQ(confettiCount(), 0);
 }
 
 TEST_F(BalloonTest, FiveHeartBalloonsWinTheGameAndTheToyIsTickedThreeSecondsLater) {
