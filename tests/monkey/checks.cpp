@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <climits>
+#include <fstream>
 
 #include "engine/director.h"
 #include "engine/dispatcher.h"
@@ -7,6 +8,7 @@
 #include "kit/SceneFrame.h"
 #include "kit/SettingPanel.h"
 #include "tests/monkey/common.h"
+#include "tests/monkey/process.h"
 #include "tests/monkey/run.h"
 
 namespace monkey {
@@ -36,6 +38,13 @@ void Run::inject(Fault fault) {
             if (eng::Sprite* sprite = eng::Sprite::create("Monkey_NoSuchPicture.png"))
                 scene->addChild(sprite);
             break;
+        case Fault::BadAsset: {
+            // There, but no picture.
+            const std::string file = writableDir() + "Monkey_Damaged.png";
+            std::ofstream(file) << "not a picture";
+            if (eng::Sprite* sprite = eng::Sprite::create(file)) scene->addChild(sprite);
+            break;
+        }
         case Fault::Lock:
             for (GuardFrameLayer* layer : nodesOf<GuardFrameLayer>(scene))
                 layer->Touch_Method(3600);

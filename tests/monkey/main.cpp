@@ -16,15 +16,17 @@ namespace {
 const char* kUsage =
     "usage: brimwell-monkey [--scenes FILE] [--only NAME[,NAME...]] [--seeds N[,N...]]\n"
     "         [--minutes M] [--long] [--screen WxH] [--gestures N] [--print-gestures]\n"
-    "         [--trace FILE] [--repeat-check] [--inject FAULT] [--restless]\n"
+    "         [--trace FILE] [--repeat-check] [--inject FAULT] [--restless] [--render-every N]\n"
     "  --minutes M       simulated minutes of input per start scene and seed (default 1)\n"
     "  --long            an hour per start scene (--minutes 60)\n"
     "  --screen WxH      frame size in pixels (default 1080x2340)\n"
     "  --gestures N      stop each run's input after N gestures (to narrow a failure down)\n"
     "  --trace FILE      each run's trace to FILE-<start scene>-<seed>\n"
+    "  --render-every N  draws every Nth frame, as the window would (default: never)\n"
     "  --repeat-check    runs the first start scene's first seed twice; the traces must agree\n"
     "  --inject FAULT    the harness's self-test: makes a fault its checks must report\n"
-    "                    (leak, missing-asset, lock, no-way-out; lost-hold with --restless)\n"
+    "                    (leak, missing-asset, bad-asset, lock, no-way-out; lost-hold\n"
+    "                    with --restless)\n"
     "  --restless        each activity's playthrough with restless fingers 1 and 2 while\n"
     "                    finger 0 is down (--only names activities: bath, care, ...)\n";
 
@@ -120,7 +122,7 @@ int restlessHand(const std::set<std::string>& only, const std::vector<uint32_t>&
 struct Totals {
     int runs = 0;
     int entries = 0;
-    uint64_t gestures = 0, events = 0;
+    uint64_t gestures = 0, events = 0, framesDrawn = 0;
     double seconds = 0, targetSeconds = 0;
     size_t failures = 0;
 };
@@ -161,6 +163,12 @@ int main(int argc, char** argv) {
             minutes = 60;
         } else if (flag == "--gestures" && hasValue) {
             options.maxGestures = std::atol(argv[++i]);
+        } else if (flag == "--render-every" && hasValue) {
+            options.renderEvery = std::atoi(argv[++i]);
+            if (options.renderEvery < 1) {
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
         } else if (flag == "--print-gestures") {
             options.printGestures = true;
         } else if (flag == "--trace" && hasValue) {
@@ -170,6 +178,7 @@ int main(int argc, char** argv) {
             const std::map<std::string, monkey::Fault> faults = {
                 {"leak", monkey::Fault::Leak},
                 {"missing-asset", monkey::Fault::MissingAsset},
+                {"bad-asset", monkey::Fault::BadAsset},
                 {"lock", monkey::Fault::Lock},
                 {"no-way-out", monkey::Fault::NoWayOut},
                 {"lost-hold", monkey::Fault::LostHold}};
@@ -193,9 +202,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     options.seconds = minutes * 60;
-    options.reproduce = std::string(argv[0]) + " --scenes " + scenesFile +
-                        (minutes == 1 ? std::string() : " --minutes " + minutesText(minutes)) +
-                        (screen.empty() ? std::string() : " --screen " + screen);
+    options.reproduce =
+        std::string(argv[0]) + " --scenes " + scenesFile +
+        (minutes == 1 ? std::string() : " --minutes " + minutesText(minutes)) +
+        (screen.empty() ? std::string() : " --screen " + screen) +
+        (options.renderEvery == 0 ? std::string()
+                                  : " --render-every " + std::to_string(options.renderEvery));
 
     if (restless) return restlessHand(only, seeds, options);
 
@@ -235,6 +247,7 @@ int main(int argc, char** argv) {
                 sum->entries += r.entries;
                 sum->gestures += r.gestures;
                 sum->events += r.events;
+                sum->framesDrawn += r.framesDrawn;
                 sum->seconds += r.seconds;
                 sum->targetSeconds += r.targetSeconds;
                 sum->failures += r.failures.size();
@@ -285,6 +298,9 @@ int main(int argc, char** argv) {
     std::printf("\n  simulated minutes by framed layer present (popups too):");
     for (const auto& [layer, seconds] : byLayer)
         std::printf(" %s %.1f;", layer.c_str(), seconds / 60);
+    if (options.renderEvery > 0)
+        std::printf("\n  frames drawn (every %dth): %" PRIu64, options.renderEvery,
+                    all.framesDrawn);
     std::printf("\n  failures: %zu\n", all.failures);
     for (const std::string& line : failureLines)
         std::printf("    %s\n", line.c_str());

@@ -16,7 +16,10 @@ if(TARGET runner_core)
     BRIMWELL_MONKEY_SCRIPTS="${CMAKE_CURRENT_LIST_DIR}/../scripts")
   add_dependencies(brimwell-monkey host_classes assets)
   set_target_properties(brimwell-monkey PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-  add_test(NAME monkey COMMAND brimwell-monkey --seeds 1,2,3 --minutes 1 --repeat-check)
+  # Every 300th frame drawn (each run's five-second marks): enough for the sanitizers to watch
+  # the renderer, cheap enough for their build.
+  add_test(NAME monkey
+    COMMAND brimwell-monkey --seeds 1,2,3 --minutes 1 --repeat-check --render-every 300)
   set_tests_properties(monkey PROPERTIES FAIL_REGULAR_EXPRESSION "${JNI_WARNING_REGEX}")
 endif()
 
@@ -30,9 +33,17 @@ function(monkey_finds name scene fault pattern)
 endfunction()
 monkey_finds(leak BathView leak "FAIL seed 1 start BathView: 1 more nodes outside the running scene")
 monkey_finds(missing_asset BathView missing-asset "shows .missing asset: Monkey_NoSuchPicture.png")
+monkey_finds(bad_asset BathView bad-asset "shows .bad asset: [^ ]*Monkey_Damaged.png: ")
 monkey_finds(guard_lock BathView lock "input still blocked 15 s .*the guard node of BathView is busy")
 monkey_finds(listener_lock Panda_Eating lock "the touch listener of Panda_Eating is off")
 monkey_finds(no_way_out CareView no-way-out "do not lead from CareView to the level screen")
+# Drawing: each Nth frame goes through the renderer.
+if(TARGET brimwell-monkey)
+  add_test(NAME monkey_draws
+    COMMAND brimwell-monkey --only BathView --seeds 1 --minutes 0.2 --render-every 30)
+  set_tests_properties(monkey_draws PROPERTIES PASS_REGULAR_EXPRESSION
+    "frames drawn \\(every 30th\\): [1-9][0-9]*\n  failures: 0")
+endif()
 # The restless hand's: a hold that any finger's lift ends is found, and so is the touch that ends it.
 if(TARGET brimwell-monkey)
   add_test(NAME monkey_finds_lost_hold

@@ -6,6 +6,7 @@
 
 #include "engine/director.h"
 #include "engine/log.h"
+#include "engine/render/missing_asset.h"
 #include "kit/SettingPanel.h"
 #include "runners/options.h"
 #include "runners/script.h"
@@ -249,8 +250,7 @@ class Play {
             nextLevel_ = loading_;
             loading_ = line.text.rfind("Loading_Screen", 0) == 0;
         }
-        if (line.kind == "log" && line.text.rfind("missing asset:", 0) == 0)
-            assetFaults.push_back(line.text);
+        if (line.kind == "log" && eng::isAssetFault(line.text)) assetFaults.push_back(line.text);
     }
 
     void send(runner::Session& session, ExtraTouch& t, int step) {

@@ -9,6 +9,8 @@
 #include "app/RedirectView.h"
 #include "engine/audio.h"
 #include "engine/director.h"
+#include "engine/render/frame.h"
+#include "engine/render/missing_asset.h"
 #include "engine/sprite.h"
 #include "engine/store.h"
 #include "kit/SceneFrame.h"
@@ -68,6 +70,7 @@ RunResult Run::go() {
     if (enter()) {
         inject(Fault::Leak);
         inject(Fault::MissingAsset);
+        inject(Fault::BadAsset);
         monkeyAround();
     }
     setContext("no input since " + lastGesture_);
@@ -111,8 +114,7 @@ void Run::observe(const eng::Trace::Line& line) {
     mix(format("%.3f", line.time));
     mix(line.kind);
     mix(withoutEffectIds(line.text));
-    if (line.kind == "log" && line.text.rfind("missing asset:", 0) == 0)
-        pendingMissing_.push_back(line.text);
+    if (line.kind == "log" && eng::isAssetFault(line.text)) pendingMissing_.push_back(line.text);
 }
 
 void Run::finish() {
@@ -155,6 +157,13 @@ void Run::frame() {
         fail("the trace shows \"" + missing + "\"");
     pendingMissing_.clear();
     watchLeaks(scene);
+    if (options_.renderEvery > 0 && frames_ % static_cast<uint64_t>(options_.renderEvery) == 0) {
+        if (!canvas_)
+            canvas_ = std::make_unique<eng::PixmanCanvas>(static_cast<int>(options_.screenWidth),
+                                                          static_cast<int>(options_.screenHeight));
+        eng::renderFrame(*canvas_);
+        ++result_.framesDrawn;
+    }
     if (frames_ % kTraceFlushFrames == 0) eng::Trace::get().clear();
 }
 

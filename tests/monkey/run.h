@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/log.h"
 #include "engine/node.h"
+#include "engine/render/pixman/pixman_canvas.h"
 #include "runners/session.h"
 #include "tests/monkey/gestures.h"
 #include "tests/monkey/monkey.h"
@@ -80,6 +82,7 @@ class Run {
     RunResult result_;
     std::string context_;
     eng::Ptr<eng::Node> kept_;
+    std::unique_ptr<eng::PixmanCanvas> canvas_;  // kept from frame to frame, as the window's
     std::string lastGesture_ = "the start";
     std::vector<std::string> pendingMissing_;
     static constexpr uint64_t kHashStart = 0xcbf29ce484222325ull;
