@@ -1,21 +1,27 @@
 #include "engine/store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 #include <sstream>
+#include <system_error>
+#include <vector>
 
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/store_file.h"
 
 namespace eng {
+
+namespace fs = std::filesystem;
 
 namespace store_file {
 
@@ -148,7 +154,10 @@ std::string tempPath(const std::string& path) {
 
 bool writeTemp(const std::string& path, const std::string& text) {
     const std::string tmp = tempPath(path);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Whatever a crash or anything else left under the name goes first: opening it as it is
+    // would write through a link to another file, or wait for ever on a pipe.
+    ::unlink(tmp.c_str());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     const char* data = text.data();
     size_t left = text.size();
@@ -176,6 +185,52 @@ bool commit(const std::string& path) {
 }  // namespace store_file
 
 namespace {
+
+// A store holds a few settings; anything this big is not one, and is not read into memory.
+constexpr off_t kLargestFile = 16 << 20;
+// Set-aside copies kept at once: the newest few are what a look into a fault needs.
+constexpr unsigned long kCopiesKept = 3;
+
+std::string kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "not a regular file";
+}
+
+// The numbers of the copies set aside as <path>.corrupt.<number>, in the store file's folder.
+std::vector<unsigned long> copiesSetAside(const std::string& path) {
+    const fs::path file(path);
+    const std::string prefix = file.filename().string() + ".corrupt.";
+    std::vector<unsigned long> numbers;
+    std::error_code ec;
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.empty() || digits.size() > 9 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        numbers.push_back(std::stoul(digits));
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+// Reads the whole of an open regular file; false on a read error.
+bool readAll(int fd, std::string& out) {
+    char buf[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        out.append(buf, size_t(n));
+        if (out.size() > size_t(kLargestFile)) return true;  // grew while being read
+    }
+}
 
 std::string boolText(bool v) {
     return v ? "true" : "false";
@@ -207,24 +262,62 @@ Store& Store::get() {
 
 void Store::open(const std::string& path) {
     values_.clear();
+    keepFile_ = false;
     path_ = !path.empty() && path.front() == '/' ? path : Files::get().writablePath() + path;
 
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return;  // first run
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0) {
+        if (errno != ENOENT) cannotRead(std::strerror(errno));
+        return;  // not there: the first run
+    }
+    if (!S_ISREG(st.st_mode)) return setAside(kindOf(st.st_mode));
+    if (st.st_size > kLargestFile) return setAside("larger than any store");
+    // Not blocking, in case a pipe took the file's place since the look above.
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return cannotRead(std::strerror(errno));
+    std::string text;
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const bool read = regular && readAll(fd, text);
+    const int readError = errno;
+    ::close(fd);
+    if (!regular) return setAside(kindOf(st.st_mode));
+    if (!read) return cannotRead(std::strerror(readError));
+    if (text.size() > size_t(kLargestFile)) return setAside("larger than any store");
     if (auto values = store_file::decode(text)) {
         values_ = std::move(*values);
         return;
     }
-    // Keep the damaged file for a look later, out of the way of the next flush.
-    const std::string aside = path_ + ".corrupt";
-    if (std::rename(path_.c_str(), aside.c_str()) == 0)
-        log("store file %s is corrupt; set aside as %s, starting empty", path_.c_str(),
-            aside.c_str());
-    else
-        log("store file %s is corrupt and cannot be set aside (%s), starting empty", path_.c_str(),
-            std::strerror(errno));
+    setAside("its content is damaged");
+}
+
+void Store::setAside(const std::string& why) {
+    // Each damaged file is kept under its own number, out of the way of the next flush.
+    const std::vector<unsigned long> taken = copiesSetAside(path_);
+    unsigned long number = taken.empty() ? 1 : taken.back() + 1;
+    std::string aside = path_ + ".corrupt." + std::to_string(number);
+    // A rename would replace an earlier copy the listing missed.
+    struct stat st {};
+    while (::lstat(aside.c_str(), &st) == 0)
+        aside = path_ + ".corrupt." + std::to_string(++number);
+    if (std::rename(path_.c_str(), aside.c_str()) != 0) {
+        keepFile_ = true;
+        log("store file %s is corrupt (%s) and cannot be set aside (%s); starting empty and "
+            "leaving it as it is",
+            path_.c_str(), why.c_str(), std::strerror(errno));
+        return;
+    }
+    log("store file %s is corrupt (%s); set aside as %s, starting empty", path_.c_str(),
+        why.c_str(), aside.c_str());
+    // Only files and empty folders go: a folder's contents are never deleted.
+    std::error_code ec;
+    for (unsigned long old : taken)
+        if (old + kCopiesKept <= number) fs::remove(path_ + ".corrupt." + std::to_string(old), ec);
+}
+
+void Store::cannotRead(const std::string& why) {
+    keepFile_ = true;
+    log("store file %s cannot be read (%s); starting empty and leaving it as it is", path_.c_str(),
+        why.c_str());
 }
 
 bool Store::getBool(const std::string& key, bool fallback) const {
@@ -273,6 +366,7 @@ bool Store::flush() {
         log("store flush without an open store file");
         return false;
     }
+    if (keepFile_) return false;  // said once, when the store was opened
     if (!store_file::writeTemp(path_, store_file::encode(values_)) || !store_file::commit(path_)) {
         log("store flush to %s failed: %s", path_.c_str(), std::strerror(errno));
         return false;
@@ -283,6 +377,7 @@ bool Store::flush() {
 void Store::reset() {
     values_.clear();
     path_.clear();
+    keepFile_ = false;
 }
 
 }  // namespace eng

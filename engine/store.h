@@ -1,7 +1,23 @@
 // Persistent key-value store in the writable folder. A missing key reads false, 0 or empty.
-// flush() writes the whole store atomically (temporary file, fsync, rename), so a crash
-// mid-flush keeps the earlier values; a corrupt file is logged, set aside and replaced by an
-// empty store. Trace: store <key>=<value>, store flush.
+// Trace: store <key>=<value>, store flush.
+//
+// What a flush promises: the store file is replaced whole or not at all. The new contents go to
+// a temporary file beside it, which is synced and then renamed over the store file, so a crash
+// or a kill at any moment of a flush leaves the old file or the new one, never a mix or a cut.
+// The folder is synced after the rename, so the new file also outlasts a power cut once flush()
+// has returned. Not promised: which of the two a power cut during a flush leaves (the file
+// system decides), nor the new file after a power cut where the folder could not be synced
+// (that is not reported: the rename has happened). flush() returns false, the store file
+// unchanged, when the new one cannot be written.
+//
+// What open() does with what it finds:
+// - nothing there: the first run, an empty store;
+// - an intact store file: its values;
+// - something that is no store (damaged contents, a folder, a pipe, a file far too large):
+//   logged once and set aside as <file>.corrupt.<n> (n counts up; the newest few copies are
+//   kept), then an empty store that saves normally;
+// - a file that cannot be read, or a damaged one that cannot be set aside: logged once, an
+//   empty store, and the file is left as it is: flush() returns false without writing.
 #pragma once
 
 #include <map>
@@ -10,7 +26,7 @@
 namespace eng {
 
 class Store {
-public:
+  public:
     static Store& get();
 
     // Loads <writable folder>/<fileName>; called by the platform before launch.
@@ -29,9 +45,13 @@ public:
     bool flush();
     void reset();
 
-private:
+  private:
+    void setAside(const std::string& why);
+    void cannotRead(const std::string& why);
+
     std::map<std::string, std::string> values_;
     std::string path_;
+    bool keepFile_ = false;  // what is on disk must not be replaced
 };
 
 }  // namespace eng

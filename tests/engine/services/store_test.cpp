@@ -1,9 +1,13 @@
 #include "engine/store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -147,12 +151,12 @@ TEST_F(StoreTest, DamagedFilesAreSetAsideAndTheStoreStartsEmpty) {
     for (const auto& [name, text] : cases) {
         SCOPED_TRACE(name);
         eng::Trace::get().clear();
-        fs::remove(dir_.path() / "settings.store.corrupt");
+        fs::remove(dir_.path() / "settings.store.corrupt.1");
         writeFile(file(), text);
         reopen();
         EXPECT_FALSE(store().has("alpha"));
         EXPECT_FALSE(fs::exists(file()));
-        EXPECT_EQ(readFile(dir_.path() / "settings.store.corrupt"), text);
+        EXPECT_EQ(readFile(dir_.path() / "settings.store.corrupt.1"), text);
         auto logs = traceTexts("log");
         ASSERT_EQ(logs.size(), 1u);
         EXPECT_NE(logs[0].find("corrupt"), std::string::npos);
@@ -165,6 +169,117 @@ TEST_F(StoreTest, DamagedFilesAreSetAsideAndTheStoreStartsEmpty) {
     }
     // The untouched encoding itself reads back.
     EXPECT_TRUE(eng::store_file::decode(good).has_value());
+}
+
+// What open() finds in the store file's place, and what it then does: set it aside, or leave it
+// as it is and never save over it.
+TEST_F(StoreTest, WhatIsNoReadableStoreFileIsSetAsideOrLeftAlone) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* logged;  // part of the one log line; empty for none
+        bool setAside;       // else left as it is when logged
+    };
+    const std::vector<Case> cases = {
+        {"nothing (the first run)", [](const fs::path&) {}, "", false},
+        {"a folder", [](const fs::path& f) { fs::create_directory(f); }, "corrupt (a folder)",
+         true},
+        {"a named pipe", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); },
+         "corrupt (a named pipe)", true},
+        {"a file too large for a store",
+         [](const fs::path& f) {
+             writeFile(f, "brimwell-store 1\n");
+             fs::resize_file(f, 64 << 20);  // sparse: nothing is written
+         },
+         "corrupt (larger than any store)", true},
+        {"a link to itself", [](const fs::path& f) { fs::create_symlink(f.filename(), f); },
+         "cannot be read", false},
+        {"a file it may not read",
+         [](const fs::path& f) {
+             writeFile(f, eng::store_file::encode({{"alpha", "1"}}));
+             fs::permissions(f, fs::perms::none);
+         },
+         "cannot be read", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Permissions do not hold back the superuser.
+        if (::geteuid() == 0 && std::string(c.what) == "a file it may not read") continue;
+        eng::Trace::get().clear();
+        fs::remove_all(file());
+        fs::remove_all(dir_.path() / "settings.store.corrupt.1");
+        c.make(file());
+        const auto before = fs::symlink_status(file()).type();
+        reopen();
+        EXPECT_FALSE(store().has("alpha"));
+        const auto logs = traceTexts("log");
+        EXPECT_EQ(logs.size(), *c.logged ? 1u : 0u) << ::testing::PrintToString(logs);
+        if (*c.logged && !logs.empty()) {
+            EXPECT_NE(logs[0].find(c.logged), std::string::npos) << logs[0];
+        }
+        const fs::path aside = dir_.path() / "settings.store.corrupt.1";
+        EXPECT_EQ(fs::symlink_status(aside).type(), c.setAside ? before : fs::file_type::not_found);
+
+        store().setInt("alpha", 5);
+        const bool saves = c.setAside || !*c.logged;
+        EXPECT_EQ(store().flush(), saves);
+        if (saves) {
+            reopen();
+            EXPECT_EQ(store().getInt("alpha"), 5);
+        } else {
+            EXPECT_EQ(fs::symlink_status(file()).type(), before) << "saved over what was there";
+        }
+    }
+}
+
+TEST_F(StoreTest, EachDamagedFileIsKeptUnderItsOwnNameTheNewestFew) {
+    for (int i = 1; i <= 5; ++i) {
+        writeFile(file(), "damaged " + std::to_string(i));
+        reopen();
+    }
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(dir_.path()))
+        kept.push_back(entry.path().filename().string() + " " + readFile(entry.path()));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"settings.store.corrupt.3 damaged 3",
+                                              "settings.store.corrupt.4 damaged 4",
+                                              "settings.store.corrupt.5 damaged 5"}));
+}
+
+TEST_F(StoreTest, ADamagedFileThatCannotBeSetAsideIsNeverSavedOver) {
+    // A name so long that the set-aside name is longer than a file name may be.
+    const std::string name = std::string(240, 's') + ".store";
+    const fs::path damaged = dir_.path() / name;
+    writeFile(damaged, "damaged");
+    store().open(name);
+    const auto logs = traceTexts("log");
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("cannot be set aside"), std::string::npos) << logs[0];
+    store().setBool("IsFirstTime", true);
+    EXPECT_FALSE(store().flush());
+    EXPECT_EQ(readFile(damaged), "damaged");
+}
+
+TEST_F(StoreTest, WhateverIsLeftUnderTheTemporaryNameIsReplaced) {
+    const std::string tmp = eng::store_file::tempPath(file().string());
+    const fs::path victim = dir_.path() / "victim";
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"a cut file", [&] { writeFile(tmp, "brimwell-store 1\nal"); }},
+        {"a link to another file", [&] { fs::create_symlink(victim, tmp); }},
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(tmp.c_str(), 0644), 0); }},
+    };
+    reopen();
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        writeFile(victim, "someone else's");
+        make();
+        store().setString("what", what);
+        ASSERT_TRUE(store().flush());
+        EXPECT_EQ(fs::symlink_status(file()).type(), fs::file_type::regular);
+        EXPECT_EQ(readFile(victim), "someone else's");
+        reopen();
+        EXPECT_EQ(store().getString("what"), what);
+    }
 }
 
 TEST_F(StoreTest, FlushWithoutAnOpenFileFailsAndSaysSo) {
