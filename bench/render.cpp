@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -150,14 +151,16 @@ void BM_PixmanFrame(benchmark::State& state) {
     for (int i = 0; i < 2; ++i)
         eng::renderFrame(canvas);
     for (auto _ : state) {
+        // Composed whole, although nothing changed: what a frame costs when everything does.
+        canvas.invalidate();
         eng::renderFrame(canvas);
         benchmark::DoNotOptimize(canvas.pixels()[kWidth * kHeight / 2]);
     }
 }
 BENCHMARK(BM_PixmanFrame)->Unit(benchmark::kMillisecond);
 
-// The same frame with every picture but the background moved by a fraction of a pixel since the
-// frame before, so that nothing composed for the last frame can be used again.
+// The same frame with every picture but the background moved since the frame before, by a
+// fraction of a pixel more or less than a whole number, composed whole.
 void BM_PixmanFrameAllMoving(benchmark::State& state) {
     if (!eng::director().runningScene()) buildScene();
     eng::PixmanCanvas canvas(kWidth, kHeight);
@@ -167,9 +170,11 @@ void BM_PixmanFrameAllMoving(benchmark::State& state) {
         home.push_back(child->position());
     int frameNo = 0;
     for (auto _ : state) {
-        const float shift = float(++frameNo % 7 + 1) / 8.f;
+        // Over a pixel and a fraction each frame, so no picture stays on its pixels.
+        const float shift = float(++frameNo % 8) * 1.37f;
         for (size_t i = 1; i < children.size(); ++i)
             children[i]->setPosition(home[i].x + shift, home[i].y);
+        canvas.invalidate();
         eng::renderFrame(canvas);
         benchmark::DoNotOptimize(canvas.pixels()[kWidth * kHeight / 2]);
     }
@@ -185,11 +190,17 @@ struct SdlFrame {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture *back = nullptr, *sprite = nullptr, *particle = nullptr;
 
+    // In the target's format, so that SDL blits without converting every pixel.
     SDL_Texture* upload(const Picture& p) {
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, p.w, p.h, 32, SDL_PIXELFORMAT_RGBA32);
-        for (int y = 0; y < p.h; ++y)
-            std::memcpy(static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch),
-                        &p.px[size_t(y) * size_t(p.w)], size_t(p.w) * 4);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, p.w, p.h, 32, target->format->format);
+        for (int y = 0; y < p.h; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) +
+                                                    size_t(y) * size_t(s->pitch));
+            for (int x = 0; x < p.w; ++x) {
+                const Straight& c = p.px[size_t(y) * size_t(p.w) + size_t(x)];
+                row[x] = SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a);
+            }
+        }
         SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
         SDL_FreeSurface(s);
         return t;
@@ -246,16 +257,26 @@ void BM_SdlSoftwareFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SdlSoftwareFrame)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per frame for the summary.
+// Keeps each benchmark's time per frame for the summary: the median of the repetitions when
+// there are several (--benchmark_repetitions), else the one run.
 class Summary : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                ms[r.benchmark_name()] = r.real_accumulated_time * 1e3 / double(r.iterations);
+        for (const Run& r : runs) {
+            const double perFrame =
+                r.iterations > 0 ? r.real_accumulated_time * 1e3 / double(r.iterations) : 0;
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0 &&
+                !median.count(r.run_name.function_name))
+                ms[r.run_name.function_name] = perFrame;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
+                ms[r.run_name.function_name] = perFrame;
+                median.insert(r.run_name.function_name);
+            }
+        }
     }
     std::map<std::string, double> ms;
+    std::set<std::string> median;
 };
 
 }  // namespace
@@ -277,10 +298,13 @@ int main(int argc, char** argv) {
     const auto ref = summary.ms.find("BM_SdlSoftwareFrame");
     if (ours == summary.ms.end() || ref == summary.ms.end()) return 0;
     std::printf("frame 768x1300, 60 sprites 200x200, 200 additive particles\n");
-    std::printf("pixman renderer:       %.3f ms per frame (goal < 2 ms)\n", ours->second);
+    std::printf("pixman renderer, composed whole: %.3f ms per frame, %.1fx faster than SDL\n",
+                ours->second, ref->second / ours->second);
     if (moving != summary.ms.end())
-        std::printf("  with every picture moved: %.3f ms per frame\n", moving->second);
-    std::printf("SDL software renderer: %.3f ms per frame\n", ref->second);
-    std::printf("ratio: %.1fx faster (goal >= 4x)\n", ref->second / ours->second);
+        std::printf(
+            "  every picture moved:          %.3f ms per frame, %.1fx faster than SDL "
+            "(goal < 2 ms, >= 4x)\n",
+            moving->second, ref->second / moving->second);
+    std::printf("SDL software renderer:           %.3f ms per frame\n", ref->second);
     return 0;
 }

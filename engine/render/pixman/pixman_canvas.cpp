@@ -35,10 +35,6 @@ Mat toMat(const Affine& m) {
 constexpr int kBandMinArea = 64 * 64;
 constexpr int kBandRows = 8;
 
-bool nearInteger(double v) {
-    return std::fabs(v - std::round(v)) < 1e-3;
-}
-
 // 8-bit channel product, rounded, in pixman's 16-bit colour range.
 uint16_t channel16(unsigned v8, unsigned alpha8) {
     return uint16_t((v8 * alpha8 * 65535u + 255u * 255u / 2u) / (255u * 255u));
@@ -67,23 +63,26 @@ pixman_image_t* solid(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
 }
 
 struct Box {
-    int x0, y0, x1, y1;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     bool empty() const { return x1 <= x0 || y1 <= y0; }
+    size_t area() const { return empty() ? 0 : size_t(x1 - x0) * size_t(y1 - y0); }
+    Box shifted(int dx, int dy) const { return {x0 + dx, y0 + dy, x1 + dx, y1 + dy}; }
+    bool contains(const Box& o) const {
+        return o.empty() || (x0 <= o.x0 && y0 <= o.y0 && o.x1 <= x1 && o.y1 <= y1);
+    }
+    bool operator==(const Box&) const = default;
 };
 
-// Pixels touched by the transformed rectangle (0,0)-(w,h), with a pixel of margin for the
-// filtered edge, inside the frame.
-Box coverage(const Mat& m, double w, double h, int fw, int fh) {
-    double xs[4], ys[4];
-    m.apply(0, 0, xs[0], ys[0]);
-    m.apply(w, 0, xs[1], ys[1]);
-    m.apply(0, h, xs[2], ys[2]);
-    m.apply(w, h, xs[3], ys[3]);
-    const auto [xmin, xmax] = std::minmax_element(xs, xs + 4);
-    const auto [ymin, ymax] = std::minmax_element(ys, ys + 4);
-    auto clampTo = [](double v, int hi) { return int(std::clamp(v, 0.0, double(hi))); };
-    return {clampTo(std::floor(*xmin) - 1, fw), clampTo(std::floor(*ymin) - 1, fh),
-            clampTo(std::ceil(*xmax) + 1, fw), clampTo(std::ceil(*ymax) + 1, fh)};
+Box intersect(const Box& a, const Box& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+Box intersect(const Box& a, const pixman_box32_t& b) {
+    return intersect(a, Box{b.x1, b.y1, b.x2, b.y2});
+}
+
+pixman_box32_t toPixman(const Box& b) {
+    return {b.x0, b.y0, b.x1, b.y1};
 }
 
 struct Pt {
@@ -171,15 +170,137 @@ void composite(pixman_image_t* frame, pixman_image_t* source, int dx, int dy,
     pixman_image_unref(mask);
 }
 
+// Composites like composite(), but copies where the picture is opaque: over its solid box an
+// opaque picture blended normally gives the picture itself, whatever lies under it.
+void blendOnto(pixman_image_t* frame, pixman_image_t* source, int dx, int dy,
+               std::span<const pixman_box32_t> boxes, const Box& solid, uint8_t opacity,
+               Color3 tint, BlendMode blend) {
+    if (solid.empty() || opacity != 255 || tint != colors::white || blend != BlendMode::Normal) {
+        composite(frame, source, dx, dy, boxes, opacity, tint, blend);
+        return;
+    }
+    std::vector<pixman_box32_t> rim;
+    for (const pixman_box32_t& b : boxes) {
+        const Box inner = intersect(solid, b);
+        if (inner.empty()) {
+            rim.push_back(b);
+            continue;
+        }
+        pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, frame, inner.x0 + dx,
+                                 inner.y0 + dy, 0, 0, inner.x0, inner.y0, inner.x1 - inner.x0,
+                                 inner.y1 - inner.y0);
+        // Above, below, then left and right of the copied part.
+        const Box parts[] = {{b.x1, b.y1, b.x2, inner.y0},
+                             {b.x1, inner.y1, b.x2, b.y2},
+                             {b.x1, inner.y0, inner.x0, inner.y1},
+                             {inner.x1, inner.y0, b.x2, inner.y1}};
+        for (const Box& p : parts)
+            if (!p.empty()) rim.push_back(toPixman(p));
+    }
+    composite(frame, source, dx, dy, rim, opacity, tint, blend);
+}
+
+// The boxes that hold a picture drawn through lin (no translation) within r, in the same
+// coordinates: a turned picture fills only part of its bounding box, so rows are banded
+// around it.
+std::vector<pixman_box32_t> pictureSpans(const Mat& lin, int sw, int sh, const Box& r) {
+    std::vector<pixman_box32_t> spans;
+    if (r.empty()) return spans;
+    const bool turned = std::fabs(lin.b) > 1e-6 || std::fabs(lin.c) > 1e-6;
+    if (!turned || r.area() <= size_t(kBandMinArea)) {
+        spans.push_back(toPixman(r));
+        return spans;
+    }
+    std::vector<Pt> quad(4);
+    lin.apply(0, 0, quad[0].x, quad[0].y);
+    lin.apply(sw, 0, quad[1].x, quad[1].y);
+    lin.apply(sw, sh, quad[2].x, quad[2].y);
+    lin.apply(0, sh, quad[3].x, quad[3].y);
+    for (int y = r.y0; y < r.y1; y += kBandRows) {
+        const int y1 = std::min(y + kBandRows, r.y1);
+        // One pixel of margin on every side for the filtered edge.
+        std::vector<Pt> band = clipPolygon(quad, [&](const Pt& p) { return p.y - (y - 1); });
+        band = clipPolygon(band, [&](const Pt& p) { return (y1 + 1) - p.y; });
+        if (band.empty()) continue;
+        const auto [lo, hi] = std::minmax_element(
+            band.begin(), band.end(), [](const Pt& a, const Pt& b) { return a.x < b.x; });
+        const int x0 = std::max(r.x0, int(std::floor(lo->x)) - 1);
+        const int x1 = std::min(r.x1, int(std::ceil(hi->x)) + 1);
+        if (x1 > x0) spans.push_back({x0, y, x1, y1});
+    }
+    return spans;
+}
+
+// The spans moved by (dx, dy) and cut to the clip boxes.
+std::vector<pixman_box32_t> clipSpans(std::span<const pixman_box32_t> spans, int dx, int dy,
+                                      std::span<const pixman_box32_t> clip) {
+    std::vector<pixman_box32_t> out;
+    for (const pixman_box32_t& s : spans) {
+        const Box moved = Box{s.x1, s.y1, s.x2, s.y2}.shifted(dx, dy);
+        for (const pixman_box32_t& c : clip) {
+            const Box b = intersect(moved, c);
+            if (!b.empty()) out.push_back(toPixman(b));
+        }
+    }
+    return out;
+}
+
+// Transforms beyond this many pixels do not fit pixman's fixed point and show nothing useful.
+constexpr double kFarAway = 1 << 24;
+
+size_t mixHash(size_t h, size_t v) {
+    return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
+}
+
 }  // namespace
 
-// A transformed picture as it was composed (texture, source rectangle, exact transform, tint,
-// and the opacity that went into it), kept in frame pixels from one frame to the next.
+struct PixmanCanvas::Op {
+    enum class Kind : uint8_t { Picture, Fill, Clear };
+    // All that decides the pixels an op gives (textures are immutable and never share a serial).
+    struct Key {
+        Kind kind = Kind::Picture;
+        uint64_t texture = 0;
+        std::array<int, 4> src{};     // x, y, width, height in texture pixels
+        std::array<double, 6> m{};    // pictures: source pixels to frame pixels; fills: toFrame
+        std::array<float, 4> rect{};  // fills: the local rectangle
+        uint8_t opacity = 255;
+        Color3 tint = colors::white;
+        BlendMode blend = BlendMode::Normal;
+        Color4 color{};
+        bool operator==(const Key&) const = default;
+    };
+    Key key;
+    size_t hash = 0;
+    const Texture* texture = nullptr;  // pictures, until composed
+    const PixmanTextureImage* images = nullptr;
+    Box local;  // turned or scaled pictures: what they touch, before the translation
+    Box box;    // frame pixels the op may touch
+    Box solid;  // frame pixels whose result does not depend on what lies under them
+
+    void seal() {
+        size_t h = std::hash<uint64_t>()(key.texture) ^ size_t(key.kind);
+        for (int v : key.src)
+            h = mixHash(h, std::hash<int>()(v));
+        for (double v : key.m)
+            h = mixHash(h, std::hash<double>()(v));
+        for (float v : key.rect)
+            h = mixHash(h, std::hash<float>()(v));
+        h = mixHash(h, size_t(key.tint.r) << 24 | size_t(key.tint.g) << 16 |
+                           size_t(key.tint.b) << 8 | key.opacity);
+        h = mixHash(h, size_t(key.color.r) << 24 | size_t(key.color.g) << 16 |
+                           size_t(key.color.b) << 8 | key.color.a);
+        hash = mixHash(h, size_t(key.blend));
+    }
+};
+
+// A transformed picture as it was composed (texture, source rectangle, the transform without its
+// whole-pixel translation, tint, and the opacity that went into it), kept from one frame to the
+// next wherever it is drawn. Only the part that was on the frame is kept.
 struct PixmanCanvas::TransformCache {
     struct Key {
         uint64_t texture;
         std::array<int, 4> src;
-        std::array<double, 6> m;
+        std::array<double, 4> lin;
         Color3 tint;
         uint8_t opacity;  // an additive picture's; 255 for the others, which fade under a mask
         bool operator==(const Key&) const = default;
@@ -187,54 +308,89 @@ struct PixmanCanvas::TransformCache {
     struct KeyHash {
         size_t operator()(const Key& k) const {
             size_t h = std::hash<uint64_t>()(k.texture);
-            auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
             for (int v : k.src)
-                mix(std::hash<int>()(v));
-            for (double v : k.m)
-                mix(std::hash<double>()(v));
-            mix(size_t(k.tint.r) << 24 | size_t(k.tint.g) << 16 | size_t(k.tint.b) << 8 |
-                k.opacity);
-            return h;
+                h = mixHash(h, std::hash<int>()(v));
+            for (double v : k.lin)
+                h = mixHash(h, std::hash<double>()(v));
+            return mixHash(h, size_t(k.tint.r) << 24 | size_t(k.tint.g) << 16 |
+                                  size_t(k.tint.b) << 8 | k.opacity);
         }
     };
-    // The image covers the frame box at (x0, y0); only its spans hold the picture.
+    // The image holds the picture over `kept` (before the translation); only its spans are
+    // filled.
     struct Entry {
         Entry() = default;
         Entry(const Entry&) = delete;
         Entry& operator=(const Entry&) = delete;
-        ~Entry() {
+        ~Entry() { release(); }
+        void release() {
             if (image) pixman_image_unref(image);
+            image = nullptr;
+            pixels.reset();
+            size = 0;
         }
         std::unique_ptr<uint32_t[]> pixels;
         size_t size = 0;
-        pixman_image_t* image = nullptr;  // over pixels; null while only seen once
-        int x0 = 0, y0 = 0;
+        pixman_image_t* image = nullptr;  // over pixels; null until seen in two frames running
+        Box kept;
         std::vector<pixman_box32_t> spans;
-        uint64_t lastFrame = 0;
+        uint64_t firstFrame = 0, lastFrame = 0;
     };
+
+    static Key keyOf(const Op& op) {
+        const auto& m = op.key.m;
+        return {op.key.texture, op.key.src, {m[0], m[1], m[2], m[3]}, op.key.tint, folded(op)};
+    }
+    // The tint goes into the transformed picture, and so does the opacity of an additive one:
+    // pixman has no fast path for addition under a mask, while a fading normal picture blends
+    // quickly under one.
+    static uint8_t folded(const Op& op) {
+        return op.key.blend == BlendMode::Additive ? op.key.opacity : 255;
+    }
 
     std::unordered_map<Key, Entry, KeyHash> entries;
     size_t pixels = 0;
     uint64_t frame = 0;
 };
 
-PixmanCanvas::PixmanCanvas(int width, int height) : cache_(std::make_unique<TransformCache>()) {
+struct PixmanCanvas::Composer {
+    // Draws the picture within the clip boxes (frame pixels, inside its box).
+    void drawPicture(pixman_image_t* frame, int width, int height, const Op& op,
+                     std::span<const pixman_box32_t> clip);
+
+    std::vector<Op> ops;    // this frame's, in order
+    size_t applied = 0;     // ops already on the pixels
+    std::vector<Op> shown;  // what the pixels show, when they hold a whole frame
+    bool shownValid = false;
+    uint64_t version = 0;
+    size_t composed = 0;
+    TransformCache cache;
+    std::vector<uint32_t> scratch;
+};
+
+PixmanCanvas::PixmanCanvas(int width, int height) : composer_(std::make_unique<Composer>()) {
     resize(width, height);
 }
 
 PixmanCanvas::~PixmanCanvas() {
+    composer_.reset();
     if (image_) pixman_image_unref(image_);
 }
 
 void PixmanCanvas::resize(int width, int height) {
+    Composer& k = *composer_;
     // Kept pictures are cut to the frame.
-    cache_->entries.clear();
-    cache_->pixels = 0;
+    k.cache.entries.clear();
+    k.cache.pixels = 0;
+    k.ops.clear();
+    k.applied = 0;
+    k.shown.clear();
+    k.shownValid = false;
+    ++k.version;
     if (image_) pixman_image_unref(image_);
     image_ = nullptr;
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
-    pendingFill_.reset();
     pixels_.assign(size_t(width_) * size_t(height_), 0u);
     if (width_ > 0 && height_ > 0)
         image_ =
@@ -242,34 +398,48 @@ void PixmanCanvas::resize(int width, int height) {
 }
 
 void PixmanCanvas::clear(Color4 color) {
-    if (image_) pendingFill_ = color;
-}
-
-void PixmanCanvas::settle() const {
-    if (!pendingFill_) return;
-    const Color4 color = *pendingFill_;
-    pendingFill_.reset();
-    const pixman_color_t c{channel16(color.r, color.a), channel16(color.g, color.a),
-                           channel16(color.b, color.a), channel16(255, color.a)};
-    const pixman_box32_t all{0, 0, width_, height_};
-    pixman_image_fill_boxes(PIXMAN_OP_SRC, image_, &c, 1, &all);
+    if (!image_) return;
+    Op op;
+    op.key.kind = Op::Kind::Clear;
+    op.key.color = color;
+    op.box = op.solid = {0, 0, width_, height_};
+    op.seal();
+    composer_->ops.push_back(op);
 }
 
 void PixmanCanvas::beginFrame() {
-    const uint64_t frame = ++cache_->frame;
-    // Whatever was not drawn in the last frame is likely gone or moved: let it go.
-    for (auto it = cache_->entries.begin(); it != cache_->entries.end();) {
+    Composer& k = *composer_;
+    k.ops.clear();
+    k.applied = 0;
+    const uint64_t frame = ++k.cache.frame;
+    // Whatever was not drawn in the last frame is likely gone: let it go.
+    for (auto it = k.cache.entries.begin(); it != k.cache.entries.end();) {
         if (it->second.lastFrame + 1 < frame) {
-            cache_->pixels -= it->second.size;
-            it = cache_->entries.erase(it);
+            k.cache.pixels -= it->second.size;
+            it = k.cache.entries.erase(it);
         } else {
             ++it;
         }
     }
 }
 
+void PixmanCanvas::invalidate() {
+    composer_->shownValid = false;
+    composer_->applied = 0;
+}
+
+uint64_t PixmanCanvas::version() const {
+    compose();
+    return composer_->version;
+}
+
+size_t PixmanCanvas::composedPixels() const {
+    compose();
+    return composer_->composed;
+}
+
 size_t PixmanCanvas::keptPixels() const {
-    return cache_->pixels;
+    return composer_->cache.pixels;
 }
 
 void PixmanCanvas::drawTexture(const Texture& texture, Rect src, Rect dst, const Affine& toFrame,
@@ -290,81 +460,286 @@ void PixmanCanvas::drawTexture(const Texture& texture, Rect src, Rect dst, const
 
     // Source pixels (y down) -> local points (y up) -> frame pixels.
     const Mat local{dst.size.width / sw, 0, 0, -dst.size.height / sh, dst.minX(), dst.maxY()};
-    const Mat forward = toMat(toFrame) * local;
+    Mat forward = toMat(toFrame) * local;
     const double det = forward.a * forward.d - forward.b * forward.c;
     if (!std::isfinite(det) || std::fabs(det) < 1e-9) return;
+    if (!(std::fabs(forward.tx) < kFarAway && std::fabs(forward.ty) < kFarAway)) return;
+    // The picture's corner goes to a pixel's corner: a picture that moves by a fraction of a
+    // pixel is then the same picture one pixel on (or not moved at all), not a new one to
+    // resample, and one that is not scaled or turned is copied.
+    forward.tx = std::round(forward.tx);
+    forward.ty = std::round(forward.ty);
+    const int ox = int(forward.tx), oy = int(forward.ty);
+    const bool plain = std::fabs(forward.a - 1) < 1e-6 && std::fabs(forward.d - 1) < 1e-6 &&
+                       std::fabs(forward.b) < 1e-6 && std::fabs(forward.c) < 1e-6;
+    if (plain) forward.a = forward.d = 1, forward.b = forward.c = 0;
 
+    Op op;
+    op.key.texture = texture.serial();
+    op.key.src = {sx0, sy0, sw, sh};
+    op.key.m = {forward.a, forward.b, forward.c, forward.d, forward.tx, forward.ty};
+    op.key.opacity = opacity;
+    op.key.tint = tint;
+    op.key.blend = blend;
+    op.texture = &texture;
+    op.images = images;
+    const Box frame{0, 0, width_, height_};
+    const bool opaque = images->opaque && opacity == 255 && blend == BlendMode::Normal;
+    if (plain) {
+        op.box = intersect(Box{ox, oy, ox + sw, oy + sh}, frame);
+        if (opaque) op.solid = op.box;
+    } else {
+        // Pixels touched, with a pixel of margin for the filtered edge.
+        double xs[4], ys[4];
+        const Mat lin{forward.a, forward.b, forward.c, forward.d, 0, 0};
+        lin.apply(0, 0, xs[0], ys[0]);
+        lin.apply(sw, 0, xs[1], ys[1]);
+        lin.apply(0, sh, xs[2], ys[2]);
+        lin.apply(sw, sh, xs[3], ys[3]);
+        const auto [xmin, xmax] = std::minmax_element(xs, xs + 4);
+        const auto [ymin, ymax] = std::minmax_element(ys, ys + 4);
+        if (!(*xmax - *xmin < kFarAway && *ymax - *ymin < kFarAway)) return;
+        auto bounded = [](double v) { return int(std::clamp(v, -kFarAway, kFarAway)); };
+        op.local = {bounded(std::floor(*xmin) - 1), bounded(std::floor(*ymin) - 1),
+                    bounded(std::ceil(*xmax) + 1), bounded(std::ceil(*ymax) + 1)};
+        op.box = intersect(op.local.shifted(ox, oy), frame);
+        const bool upright = std::fabs(forward.b) < 1e-6 && std::fabs(forward.c) < 1e-6;
+        if (opaque && upright) {
+            // Every pixel whose filter reads only pixels of the picture is opaque: its centre
+            // lies half a source pixel inside the edges, with room for pixman's fixed point.
+            const double mx = 0.5 * std::fabs(forward.a) + 0.1 + 0.1 * std::fabs(forward.a);
+            const double my = 0.5 * std::fabs(forward.d) + 0.1 + 0.1 * std::fabs(forward.d);
+            const double x0 = *xmin + ox + mx, x1 = *xmax + ox - mx;
+            const double y0 = *ymin + oy + my, y1 = *ymax + oy - my;
+            const Box inner{int(std::ceil(x0 - 0.5)), int(std::ceil(y0 - 0.5)),
+                            int(std::floor(x1 - 0.5)) + 1, int(std::floor(y1 - 0.5)) + 1};
+            if (x1 > x0 && y1 > y0) op.solid = intersect(inner, op.box);
+        }
+    }
+    if (op.box.empty()) return;
+    op.seal();
+    if (!plain) {
+        TransformCache& cache = composer_->cache;
+        auto [it, first] = cache.entries.try_emplace(TransformCache::keyOf(op));
+        if (first) it->second.firstFrame = cache.frame;
+        it->second.lastFrame = cache.frame;
+    }
+    composer_->ops.push_back(op);
+}
+
+void PixmanCanvas::fillRect(Rect dst, const Affine& toFrame, Color4 color) {
+    if (!image_ || color.a == 0 || dst.size.width <= 0 || dst.size.height <= 0) return;
+    const Mat m = toMat(toFrame);
+    Op op;
+    op.key.kind = Op::Kind::Fill;
+    op.key.m = {m.a, m.b, m.c, m.d, m.tx, m.ty};
+    op.key.rect = {dst.minX(), dst.minY(), dst.size.width, dst.size.height};
+    op.key.color = color;
+    std::vector<Pt> poly(4);
+    m.apply(dst.minX(), dst.minY(), poly[0].x, poly[0].y);
+    m.apply(dst.maxX(), dst.minY(), poly[1].x, poly[1].y);
+    m.apply(dst.maxX(), dst.maxY(), poly[2].x, poly[2].y);
+    m.apply(dst.minX(), dst.maxY(), poly[3].x, poly[3].y);
+    if (std::fabs(m.b) < 1e-6 && std::fabs(m.c) < 1e-6) {
+        double x0 = poly[0].x, x1 = poly[2].x, y0 = poly[0].y, y1 = poly[2].y;
+        if (x0 > x1) std::swap(x0, x1);
+        if (y0 > y1) std::swap(y0, y1);
+        const std::vector<Stripe> columns = stripes(x0, x1, width_);
+        const std::vector<Stripe> rows = stripes(y0, y1, height_);
+        if (columns.empty() || rows.empty()) return;
+        op.box = {columns.front().from, rows.front().from, columns.back().to, rows.back().to};
+        if (color.a == 255) {
+            auto whole = [](const std::vector<Stripe>& s) {
+                for (const Stripe& x : s)
+                    if (x.cover == 1) return x;
+                return Stripe{0, 0, 0};
+            };
+            const Stripe c = whole(columns), r = whole(rows);
+            op.solid = {c.from, r.from, c.to, r.to};
+        }
+    } else {
+        double x0 = poly[0].x, x1 = x0, y0 = poly[0].y, y1 = y0;
+        for (const Pt& p : poly) {
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+        auto clampTo = [](double v, int hi) { return int(std::clamp(v, 0.0, double(hi))); };
+        op.box = {clampTo(std::floor(x0) - 1, width_), clampTo(std::floor(y0) - 1, height_),
+                  clampTo(std::ceil(x1) + 1, width_), clampTo(std::ceil(y1) + 1, height_)};
+    }
+    if (op.box.empty()) return;
+    op.seal();
+    composer_->ops.push_back(op);
+}
+
+namespace {
+
+// Fills the op's rectangle within the clip boxes.
+void fillOp(pixman_image_t* frame, int width, int height, const PixmanCanvas::Op& op,
+            std::span<const pixman_box32_t> clip);
+
+}  // namespace
+
+void PixmanCanvas::compose() const {
+    Composer& k = *composer_;
+    if (!image_ || k.applied == k.ops.size()) return;
+    const Box whole{0, 0, width_, height_};
+    // The last op that hides all before it: from there on the frame stands on its own.
+    size_t base = k.ops.size();
+    for (size_t i = k.ops.size(); i-- > 0;)
+        if (k.ops[i].solid == whole) {
+            base = i;
+            break;
+        }
+    const bool standsAlone = base < k.ops.size();
+    const size_t from = standsAlone ? base : k.applied;
+    std::span<const Op> ops(k.ops.data() + from, k.ops.size() - from);
+
+    pixman_region32_t damage;
+    pixman_region32_init(&damage);
+    if (standsAlone && k.shownValid) {
+        // Where the ops drawn over a pixel are the same, in the same order, as in the frame
+        // shown, the pixel stays. Ops are paired in order (each with the first like it after
+        // the last pair); what finds no pair is damage, old or new.
+        const std::vector<Op>& old = k.shown;
+        size_t head = 0;
+        while (head < old.size() && head < ops.size() && old[head].key == ops[head].key &&
+               old[head].box == ops[head].box)
+            ++head;
+        size_t tail = 0;
+        while (tail < old.size() - head && tail < ops.size() - head &&
+               old[old.size() - 1 - tail].key == ops[ops.size() - 1 - tail].key &&
+               old[old.size() - 1 - tail].box == ops[ops.size() - 1 - tail].box)
+            ++tail;
+        std::unordered_map<size_t, std::vector<size_t>> byHash;
+        for (size_t i = head; i < old.size() - tail; ++i)
+            byHash[old[i].hash].push_back(i);
+        std::vector<bool> paired(old.size(), false);
+        size_t last = head;  // old ops before this cannot pair any more
+        auto add = [&damage](const Box& b) {
+            pixman_region32_union_rect(&damage, &damage, b.x0, b.y0, unsigned(b.x1 - b.x0),
+                                       unsigned(b.y1 - b.y0));
+        };
+        for (size_t j = head; j < ops.size() - tail; ++j) {
+            const Op& op = ops[j];
+            bool found = false;
+            if (auto it = byHash.find(op.hash); it != byHash.end())
+                for (size_t i : it->second)
+                    if (i >= last && old[i].key == op.key && old[i].box == op.box) {
+                        paired[i] = found = true;
+                        last = i + 1;
+                        break;
+                    }
+            if (!found) add(op.box);
+        }
+        for (size_t i = head; i < old.size() - tail; ++i)
+            if (!paired[i]) add(old[i].box);
+        pixman_region32_intersect_rect(&damage, &damage, 0, 0, unsigned(width_), unsigned(height_));
+    } else {
+        pixman_region32_union_rect(&damage, &damage, 0, 0, unsigned(width_), unsigned(height_));
+    }
+
+    // Back to front: each op is drawn only where no later op hides it.
+    const pixman_box32_t* extents = pixman_region32_extents(&damage);
+    const Box reach{extents->x1, extents->y1, extents->x2, extents->y2};
+    std::vector<std::vector<pixman_box32_t>> clips(ops.size());
+    pixman_region32_t hidden, part;
+    pixman_region32_init(&hidden);
+    pixman_region32_init(&part);
+    for (size_t i = ops.size(); i-- > 0 && !reach.empty();) {
+        const Op& op = ops[i];
+        if (intersect(op.box, reach).empty()) continue;
+        pixman_region32_intersect_rect(&part, &damage, op.box.x0, op.box.y0,
+                                       unsigned(op.box.x1 - op.box.x0),
+                                       unsigned(op.box.y1 - op.box.y0));
+        pixman_region32_subtract(&part, &part, &hidden);
+        int n = 0;
+        const pixman_box32_t* rects = pixman_region32_rectangles(&part, &n);
+        clips[i].assign(rects, rects + n);
+        if (!op.solid.empty())
+            pixman_region32_union_rect(&hidden, &hidden, op.solid.x0, op.solid.y0,
+                                       unsigned(op.solid.x1 - op.solid.x0),
+                                       unsigned(op.solid.y1 - op.solid.y0));
+    }
+    pixman_region32_fini(&part);
+    pixman_region32_fini(&hidden);
+
+    pixman_region32_fini(&damage);
+
+    k.composed = 0;
+    for (size_t i = 0; i < ops.size(); ++i) {
+        if (clips[i].empty()) continue;
+        const Op& op = ops[i];
+        for (const pixman_box32_t& b : clips[i])
+            k.composed += size_t(b.x2 - b.x1) * size_t(b.y2 - b.y1);
+        if (op.key.kind == Op::Kind::Picture)
+            k.drawPicture(image_, width_, height_, op, clips[i]);
+        else
+            fillOp(image_, width_, height_, op, clips[i]);
+    }
+
+    if (standsAlone) {
+        k.shown.assign(ops.begin(), ops.end());
+        for (Op& op : k.shown)
+            op.texture = nullptr, op.images = nullptr;
+    }
+    k.shownValid = standsAlone;
+    k.applied = k.ops.size();
+    if (k.composed > 0) ++k.version;
+}
+
+void PixmanCanvas::Composer::drawPicture(pixman_image_t* frame, int width, int height, const Op& op,
+                                         std::span<const pixman_box32_t> clip) {
+    const Texture& texture = *op.texture;
+    const PixmanTextureImage& images = *op.images;
+    const auto& key = op.key;
+    const int sx0 = key.src[0], sy0 = key.src[1], sw = key.src[2], sh = key.src[3];
+    const int tw = texture.width(), th = texture.height();
     const bool whole = sw == tw && sh == th;
-    const bool plainTranslation = std::fabs(forward.a - 1) < 1e-6 &&
-                                  std::fabs(forward.d - 1) < 1e-6 && std::fabs(forward.b) < 1e-6 &&
-                                  std::fabs(forward.c) < 1e-6 && nearInteger(forward.tx) &&
-                                  nearInteger(forward.ty);
-
-    Box box = coverage(forward, sw, sh, width_, height_);
-    if (box.empty()) return;
-
+    const int ox = int(key.m[4]), oy = int(key.m[5]);
     auto view = [&](pixman_format_code_t format, pixman_image_t* wholeImage) {
         if (whole) return pixman_image_ref(wholeImage);
         auto* bits = const_cast<uint32_t*>(texture.pixels().data()) + size_t(sy0) * tw + sx0;
         return pixman_image_create_bits(format, sw, sh, bits, tw * 4);
     };
+    const Mat lin{key.m[0], key.m[1], key.m[2], key.m[3], 0, 0};
 
-    if (plainTranslation) {
-        const int ox = int(std::lround(forward.tx)), oy = int(std::lround(forward.ty));
-        box = {std::max(box.x0, ox), std::max(box.y0, oy), std::min(box.x1, ox + sw),
-               std::min(box.y1, oy + sh)};
-        if (box.empty()) return;
-        const bool canCopy = images->opaque && blend == BlendMode::Normal && tint == colors::white;
-        const bool coversFrame = canCopy && opacity == 255 && box.x0 == 0 && box.y0 == 0 &&
-                                 box.x1 == width_ && box.y1 == height_;
-        if (coversFrame)
-            pendingFill_.reset();
-        else
-            settle();
+    if (op.local.empty()) {
+        // Neither scaled nor turned: copied, or blended pixel for pixel.
+        const bool canCopy =
+            images.opaque && key.blend == BlendMode::Normal && key.tint == colors::white;
         pixman_image_t* source =
-            canCopy ? view(PIXMAN_x8r8g8b8, images->opaque) : view(PIXMAN_a8r8g8b8, images->image);
+            canCopy ? view(PIXMAN_x8r8g8b8, images.opaque) : view(PIXMAN_a8r8g8b8, images.image);
         pixman_image_set_transform(source, nullptr);
         pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
         pixman_image_set_repeat(source, PIXMAN_REPEAT_NONE);
-        const pixman_box32_t span{box.x0, box.y0, box.x1, box.y1};
-        composite(image_, source, -ox, -oy, {&span, 1}, opacity, tint, blend);
+        composite(frame, source, -ox, -oy, clip, key.opacity, key.tint, key.blend);
         pixman_image_unref(source);
         return;
     }
 
-    // A transformed picture costs a filtered fetch for every pixel. One drawn again exactly as in
-    // the frame before (most pictures stand still) is kept, transformed, and then only blended.
-    // The tint goes into the transformed picture, and so does the opacity of an additive one:
-    // pixman has no fast path for addition under a mask, while a fading normal picture blends
-    // quickly under one.
-    const uint8_t folded = blend == BlendMode::Additive ? opacity : 255;
-    const uint8_t maskOpacity = blend == BlendMode::Additive ? 255 : opacity;
-    const TransformCache::Key key{
-        texture.serial(),
-        {sx0, sy0, sw, sh},
-        {forward.a, forward.b, forward.c, forward.d, forward.tx, forward.ty},
-        tint,
-        folded};
-    settle();
-    auto [it, first] = cache_->entries.try_emplace(key);
-    TransformCache::Entry& entry = it->second;
-    entry.lastFrame = cache_->frame;
-    if (entry.image) {
-        composite(image_, entry.image, -entry.x0, -entry.y0, entry.spans, maskOpacity,
-                  colors::white, blend);
+    const uint8_t folded = TransformCache::folded(op);
+    const uint8_t maskOpacity = key.blend == BlendMode::Additive ? 255 : key.opacity;
+    TransformCache::Entry& entry = cache.entries[TransformCache::keyOf(op)];
+    // What is on the frame, before the translation.
+    const Box visible = op.box.shifted(-ox, -oy);
+    if (entry.image && entry.kept.contains(visible)) {
+        const std::vector<pixman_box32_t> boxes = clipSpans(entry.spans, ox, oy, clip);
+        blendOnto(frame, entry.image, -(entry.kept.x0 + ox), -(entry.kept.y0 + oy), boxes, op.solid,
+                  maskOpacity, colors::white, key.blend);
         return;
     }
 
-    pixman_image_t* source = view(PIXMAN_a8r8g8b8, images->image);
-    // pixman maps destination pixels back into the source.
+    pixman_image_t* source = view(PIXMAN_a8r8g8b8, images.image);
+    // pixman maps destination pixels back into the source; the destination here is the
+    // picture's own space, before the translation, so its pixels do not depend on where it is.
+    const double det = lin.a * lin.d - lin.b * lin.c;
     const double id = 1.0 / det;
     pixman_f_transform_t inv{};
-    inv.m[0][0] = forward.d * id;
-    inv.m[0][1] = -forward.c * id;
-    inv.m[0][2] = (forward.c * forward.ty - forward.d * forward.tx) * id;
-    inv.m[1][0] = -forward.b * id;
-    inv.m[1][1] = forward.a * id;
-    inv.m[1][2] = (forward.b * forward.tx - forward.a * forward.ty) * id;
+    inv.m[0][0] = lin.d * id;
+    inv.m[0][1] = -lin.c * id;
+    inv.m[1][0] = -lin.b * id;
+    inv.m[1][1] = lin.a * id;
     inv.m[2][2] = 1;
     pixman_transform_t fixed;
     // A picture shrunk below a 32768th of its size does not fit pixman's fixed point and
@@ -377,85 +752,94 @@ void PixmanCanvas::drawTexture(const Texture& texture, Rect src, Rect dst, const
     pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
     pixman_image_set_repeat(source, PIXMAN_REPEAT_NONE);
 
-    const int w = box.x1 - box.x0, h = box.y1 - box.y0;
-    // A turned picture fills only part of its bounding box: row bands around it.
-    std::vector<pixman_box32_t> spans;
-    const bool turned = std::fabs(forward.b) > 1e-6 || std::fabs(forward.c) > 1e-6;
-    if (turned && w * h > kBandMinArea) {
-        std::vector<Pt> quad(4);
-        forward.apply(0, 0, quad[0].x, quad[0].y);
-        forward.apply(sw, 0, quad[1].x, quad[1].y);
-        forward.apply(sw, sh, quad[2].x, quad[2].y);
-        forward.apply(0, sh, quad[3].x, quad[3].y);
-        for (int y = box.y0; y < box.y1; y += kBandRows) {
-            const int y1 = std::min(y + kBandRows, box.y1);
-            // One pixel of margin on every side for the filtered edge.
-            std::vector<Pt> band = clipPolygon(quad, [&](const Pt& p) { return p.y - (y - 1); });
-            band = clipPolygon(band, [&](const Pt& p) { return (y1 + 1) - p.y; });
-            if (band.empty()) continue;
-            const auto [lo, hi] = std::minmax_element(
-                band.begin(), band.end(), [](const Pt& a, const Pt& b) { return a.x < b.x; });
-            const int x0 = std::max(box.x0, int(std::floor(lo->x)) - 1);
-            const int x1 = std::min(box.x1, int(std::ceil(hi->x)) + 1);
-            if (x1 > x0) spans.push_back({x0, y, x1, y1});
-        }
-    } else {
-        spans.push_back({box.x0, box.y0, box.x1, box.y1});
-    }
-
-    // The first sight of a picture, which may well move on, is drawn straight from the
-    // texture when pixman can blend it so; a masked or tinted one, or one seen before, is
-    // transformed into an image of its own first (pixman has no fast path for a filtered
-    // transform under a mask or with addition).
-    const bool plainOver = blend == BlendMode::Normal && tint == colors::white && opacity == 255;
-    const size_t pixels = size_t(w) * size_t(h);
-    // Four frames' worth at most.
-    const bool keep = !first && cache_->pixels + pixels <= 4 * size_t(width_) * size_t(height_);
-    if (first && plainOver) {
-        composite(image_, source, 0, 0, spans, opacity, tint, blend);
+    // A picture seen in the frame before is kept, transformed, for the frames after (most
+    // stand still, and one that moves by whole pixels is the same picture); the first sight
+    // of one is drawn straight from the texture when pixman can blend it so. A masked or
+    // tinted one is transformed into an image of its own first (pixman has no fast path for a
+    // filtered transform under a mask or with addition).
+    const bool plainOver =
+        key.blend == BlendMode::Normal && key.tint == colors::white && key.opacity == 255;
+    const size_t budget = 4 * size_t(width) * size_t(height);  // four frames' worth
+    const bool keep =
+        entry.firstFrame < cache.frame && cache.pixels - entry.size + visible.area() <= budget;
+    if (!keep && plainOver) {
+        const std::vector<pixman_box32_t> spans = pictureSpans(lin, sw, sh, visible);
+        const std::vector<pixman_box32_t> boxes = clipSpans(spans, ox, oy, clip);
+        blendOnto(frame, source, -ox, -oy, boxes, op.solid, 255, colors::white, key.blend);
         pixman_image_unref(source);
         return;
     }
+    // Kept: all that is on the frame; otherwise what this compose needs.
+    Box area = visible;
+    if (!keep) {
+        Box needed{clip[0].x1, clip[0].y1, clip[0].x2, clip[0].y2};
+        for (const pixman_box32_t& c : clip)
+            needed = {std::min(needed.x0, c.x1), std::min(needed.y0, c.y1),
+                      std::max(needed.x1, c.x2), std::max(needed.y1, c.y2)};
+        area = intersect(needed.shifted(-ox, -oy), visible);
+    }
+    const int w = area.x1 - area.x0, h = area.y1 - area.y0;
+    std::vector<pixman_box32_t> spans = pictureSpans(lin, sw, sh, area);
     uint32_t* bits = nullptr;
     if (keep) {
-        entry.pixels = std::make_unique_for_overwrite<uint32_t[]>(pixels);
-        entry.size = pixels;
+        cache.pixels -= entry.size;
+        entry.release();
+        entry.pixels = std::make_unique_for_overwrite<uint32_t[]>(area.area());
+        entry.size = area.area();
+        cache.pixels += entry.size;
         bits = entry.pixels.get();
     } else {
-        if (scratch_.size() < pixels) scratch_.resize(pixels);
-        bits = scratch_.data();
+        if (scratch.size() < area.area()) scratch.resize(area.area());
+        bits = scratch.data();
     }
     pixman_image_t* staged = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, bits, w * 4);
     // Only the spans are filled; nothing outside them is ever read.
     for (const pixman_box32_t& b : spans) {
         pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, staged, b.x1, b.y1, 0, 0,
-                                 b.x1 - box.x0, b.y1 - box.y0, b.x2 - b.x1, b.y2 - b.y1);
-        if (tint != colors::white || folded != 255)
+                                 b.x1 - area.x0, b.y1 - area.y0, b.x2 - b.x1, b.y2 - b.y1);
+        if (key.tint != colors::white || folded != 255)
             for (int y = b.y1; y < b.y2; ++y)
-                applyTint(bits + size_t(y - box.y0) * size_t(w) + size_t(b.x1 - box.x0),
-                          b.x2 - b.x1, tint, folded);
+                applyTint(bits + size_t(y - area.y0) * size_t(w) + size_t(b.x1 - area.x0),
+                          b.x2 - b.x1, key.tint, folded);
     }
     pixman_image_unref(source);
-    composite(image_, staged, -box.x0, -box.y0, spans, maskOpacity, colors::white, blend);
+    const std::vector<pixman_box32_t> boxes = clipSpans(spans, ox, oy, clip);
+    blendOnto(frame, staged, -(area.x0 + ox), -(area.y0 + oy), boxes, op.solid, maskOpacity,
+              colors::white, key.blend);
     if (keep) {
         entry.image = staged;
-        entry.x0 = box.x0;
-        entry.y0 = box.y0;
+        entry.kept = area;
         entry.spans = std::move(spans);
-        cache_->pixels += pixels;
     } else {
         pixman_image_unref(staged);
     }
 }
 
-void PixmanCanvas::fillRect(Rect dst, const Affine& toFrame, Color4 color) {
-    if (!image_ || color.a == 0 || dst.size.width <= 0 || dst.size.height <= 0) return;
-    const Mat m = toMat(toFrame);
+namespace {
+
+void fillOp(pixman_image_t* frame, int width, int height, const PixmanCanvas::Op& op,
+            std::span<const pixman_box32_t> clip) {
+    const Color4 color = op.key.color;
+    auto fill = [&](pixman_op_t how, uint8_t a, const Box& area) {
+        const pixman_color_t c{channel16(color.r, a), channel16(color.g, a), channel16(color.b, a),
+                               channel16(255, a)};
+        for (const pixman_box32_t& cb : clip) {
+            const pixman_box32_t b = toPixman(intersect(area, cb));
+            if (b.x2 > b.x1 && b.y2 > b.y1) pixman_image_fill_boxes(how, frame, &c, 1, &b);
+        }
+    };
+    if (op.key.kind == PixmanCanvas::Op::Kind::Clear) {
+        fill(PIXMAN_OP_SRC, color.a, op.box);
+        return;
+    }
+    const auto& k = op.key;
+    const Mat m{k.m[0], k.m[1], k.m[2], k.m[3], k.m[4], k.m[5]};
+    const double rx0 = k.rect[0], ry0 = k.rect[1], rx1 = rx0 + k.rect[2], ry1 = ry0 + k.rect[3];
     std::vector<Pt> poly(4);
-    m.apply(dst.minX(), dst.minY(), poly[0].x, poly[0].y);
-    m.apply(dst.maxX(), dst.minY(), poly[1].x, poly[1].y);
-    m.apply(dst.maxX(), dst.maxY(), poly[2].x, poly[2].y);
-    m.apply(dst.minX(), dst.maxY(), poly[3].x, poly[3].y);
+    m.apply(rx0, ry0, poly[0].x, poly[0].y);
+    m.apply(rx1, ry0, poly[1].x, poly[1].y);
+    m.apply(rx1, ry1, poly[2].x, poly[2].y);
+    m.apply(rx0, ry1, poly[3].x, poly[3].y);
 
     // An upright rectangle (layers, mostly) fills whole pixels, and the pixels its edges cut
     // through with the colour weighted by how much of each it covers.
@@ -463,34 +847,20 @@ void PixmanCanvas::fillRect(Rect dst, const Affine& toFrame, Color4 color) {
         double x0 = poly[0].x, x1 = poly[2].x, y0 = poly[0].y, y1 = poly[2].y;
         if (x0 > x1) std::swap(x0, x1);
         if (y0 > y1) std::swap(y0, y1);
-        const std::vector<Stripe> columns = stripes(x0, x1, width_);
-        const std::vector<Stripe> rows = stripes(y0, y1, height_);
-        if (columns.empty() || rows.empty()) return;
-        if (columns.size() == 1 && rows.size() == 1 && columns[0].cover == 1 &&
-            rows[0].cover == 1 && color.a == 255 && columns[0].from == 0 && rows[0].from == 0 &&
-            columns[0].to == width_ && rows[0].to == height_) {
-            pendingFill_ = color;
-            return;
-        }
-        settle();
-        for (const Stripe& row : rows)
-            for (const Stripe& column : columns) {
+        for (const Stripe& row : stripes(y0, y1, height))
+            for (const Stripe& column : stripes(x0, x1, width)) {
                 const double cover = row.cover * column.cover;
                 const uint8_t a = uint8_t(std::lround(color.a * cover));
                 if (a == 0) continue;
-                const pixman_color_t c{channel16(color.r, a), channel16(color.g, a),
-                                       channel16(color.b, a), channel16(255, a)};
-                const pixman_box32_t box{column.from, row.from, column.to, row.to};
-                pixman_image_fill_boxes(a == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, image_, &c, 1,
-                                        &box);
+                fill(a == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, a,
+                     {column.from, row.from, column.to, row.to});
             }
         return;
     }
 
     // Anything else is an antialiased polygon, clipped to the frame first so that its corners
     // fit pixman's fixed point.
-    settle();
-    const double w = width_, h = height_;
+    const double w = width, h = height;
     poly = clipPolygon(poly, [](const Pt& p) { return p.x + 1; });
     poly = clipPolygon(poly, [&](const Pt& p) { return w + 1 - p.x; });
     poly = clipPolygon(poly, [](const Pt& p) { return p.y + 1; });
@@ -500,10 +870,17 @@ void PixmanCanvas::fillRect(Rect dst, const Affine& toFrame, Color4 color) {
     for (size_t i = 1; i + 1 < poly.size(); ++i)
         tris.push_back({fixedPoint(poly[0]), fixedPoint(poly[i]), fixedPoint(poly[i + 1])});
     pixman_image_t* source = solid(color.r, color.g, color.b, color.a);
+    pixman_region32_t region;
+    pixman_region32_init_rects(&region, clip.data(), int(clip.size()));
+    pixman_image_set_clip_region32(frame, &region);
     // Edge coverage blends even for an opaque colour.
-    pixman_composite_triangles(PIXMAN_OP_OVER, source, image_, PIXMAN_a8, 0, 0, 0, 0,
+    pixman_composite_triangles(PIXMAN_OP_OVER, source, frame, PIXMAN_a8, 0, 0, 0, 0,
                                int(tris.size()), tris.data());
+    pixman_image_set_clip_region32(frame, nullptr);
+    pixman_region32_fini(&region);
     pixman_image_unref(source);
 }
+
+}  // namespace
 
 }  // namespace eng

@@ -300,11 +300,132 @@ TEST(PixmanCanvasTest, TurnedPicturesLookTheSameEveryFrameTheyStandStill) {
         PixmanCanvas kept(120, 120);
         for (int frame = 0; frame < 4; ++frame) {
             kept.beginFrame();
+            kept.invalidate();
             kept.clear({20, 30, 40, 255});
             draw(kept, *t, turned, d.opacity, d.tint, d.blend);
             ASSERT_EQ(kept.pixelVector(), fresh.pixelVector())
                 << "opacity " << int(d.opacity) << ", frame " << frame;
         }
+    }
+}
+
+TEST(PixmanCanvasTest, PicturesLandOnWholePixels) {
+    const auto t = gradientTexture(30, 20, 90);
+    struct Case {
+        const char* name;
+        Affine moved, whole;
+    };
+    const Case cases[] = {
+        {"upright", Affine::translation(3.4f, 2.6f), Affine::translation(3, 3)},
+        {"scaled", Affine::translation(10.3f, 4.7f) * Affine::scaling(1.5f, 1.5f),
+         Affine::translation(10, 5) * Affine::scaling(1.5f, 1.5f)},
+    };
+    for (const Case& k : cases) {
+        PixmanCanvas moved(64, 64), whole(64, 64);
+        for (PixmanCanvas* c : {&moved, &whole})
+            c->clear({0, 0, 0, 255});
+        draw(moved, *t, k.moved);
+        draw(whole, *t, k.whole);
+        EXPECT_EQ(moved.pixelVector(), whole.pixelVector()) << k.name;
+    }
+}
+
+// A transformed picture kept from the frame before serves wherever it is drawn next, and holds
+// only what was on the frame.
+TEST(PixmanCanvasTest, AKeptPictureFollowsItsPictureAcrossTheFrame) {
+    const auto t = gradientTexture(90, 60, 90);
+    const Affine turned = Affine::rotationCW(33) * Affine::translation(-45, -30);
+    for (const uint8_t opacity : {uint8_t(255), uint8_t(150)}) {
+        PixmanCanvas kept(120, 120);
+        for (int frame = 0; frame < 6; ++frame) {
+            // Moving by a fraction over whole pixels, from partly off the right into the frame.
+            const Affine at = Affine::translation(115.4f - 13.f * float(frame), 60.f) * turned;
+            kept.beginFrame();
+            kept.clear({20, 30, 40, 255});
+            draw(kept, *t, at, opacity);
+            PixmanCanvas fresh(120, 120);
+            fresh.clear({20, 30, 40, 255});
+            draw(fresh, *t, at, opacity);
+            ASSERT_EQ(kept.pixelVector(), fresh.pixelVector())
+                << "opacity " << int(opacity) << ", frame " << frame;
+            if (frame > 0) {
+                EXPECT_GT(kept.keptPixels(), 0u) << "frame " << frame;
+            }
+            if (frame == 1) {  // of the turned box of about 111 x 102 pixels, the part on the frame
+                EXPECT_LT(kept.keptPixels(), 80u * 102u);
+            }
+        }
+    }
+}
+
+// A frame that covers the canvas is composed only where its draws differ from the frame before,
+// and shows what the same frame composed whole shows.
+TEST(PixmanCanvasTest, AFrameIsComposedOnlyWhereItChanged) {
+    const auto back = solidTexture(16, 16, opaque(40, 90, 140));
+    const auto picture = gradientTexture(20, 14, 60);
+    struct Draw {
+        const Texture* texture;
+        Affine at;
+        uint8_t opacity;
+    };
+    const Affine turned = Affine::translation(30, 34) * Affine::rotationCW(20);
+    const std::vector<Draw> before = {{back.get(), Affine::scaling(2.5f, 2.5f), 255},
+                                      {picture.get(), turned, 255},
+                                      {picture.get(), Affine::translation(50, 60), 200},
+                                      {back.get(), Affine::translation(5, 80), 255}};
+    auto moved = before, faded = before, gone = before, added = before, swapped = before;
+    moved[1].at = Affine::translation(4, 0) * turned;
+    faded[2].opacity = 120;
+    gone.erase(gone.begin() + 2);
+    added.insert(added.begin() + 1, {picture.get(), Affine::translation(0, 40), 255});
+    std::swap(swapped[1], swapped[2]);
+    struct Case {
+        const char* name;
+        std::vector<Draw> after;
+    };
+    const Case cases[] = {{"unchanged", before}, {"moved", moved}, {"faded", faded},
+                          {"removed", gone},     {"added", added}, {"reordered", swapped}};
+    auto frame = [](PixmanCanvas& c, const std::vector<Draw>& draws) {
+        c.beginFrame();
+        c.fillRect(Rect{0, 0, 100, 100}, Affine::identity(), Color4{0, 0, 0, 255});
+        for (const Draw& d : draws)
+            draw(c, *d.texture, d.at, d.opacity);
+        return c.pixelVector();
+    };
+    for (const Case& k : cases) {
+        PixmanCanvas c(100, 100);
+        frame(c, before);
+        const uint64_t version = c.version();
+        PixmanCanvas whole(100, 100);
+        EXPECT_EQ(frame(c, k.after), frame(whole, k.after)) << k.name;
+        if (&k == &cases[0]) {
+            EXPECT_EQ(c.composedPixels(), 0u);
+            EXPECT_EQ(c.version(), version);
+        } else {
+            EXPECT_GT(c.composedPixels(), 0u) << k.name;
+            EXPECT_LT(c.composedPixels(), 100u * 100u / 2) << k.name;
+            EXPECT_NE(c.version(), version) << k.name;
+        }
+    }
+}
+
+TEST(PixmanCanvasTest, WhatAnOpaquePictureHidesIsNotDrawn) {
+    const auto under = gradientTexture(10, 10, 30);
+    const auto cover = solidTexture(12, 12, opaque(200, 10, 10));
+    const Affine covers[] = {
+        flipY(40) * Affine::translation(4, 4),
+        flipY(40) * Affine::translation(2.f, 2.f) * Affine::scaling(1.5f, 1.5f)};
+    for (const Affine& at : covers) {
+        size_t drawn[2] = {};
+        for (const bool withUnder : {false, true}) {
+            PixmanCanvas c(40, 40);
+            c.clear({0, 0, 0, 255});
+            if (withUnder) draw(c, *under, flipY(40) * Affine::translation(5, 5));
+            draw(c, *cover, at);
+            EXPECT_TRUE(near(c.pixel(10, 30), opaque(200, 10, 10), 0));
+            drawn[withUnder] = c.composedPixels();
+        }
+        EXPECT_EQ(drawn[true], drawn[false]);
     }
 }
 
@@ -349,11 +470,14 @@ TEST(PixmanCanvasTest, KeepsOnlyWhatTheLastFrameDrewWithinItsBudget) {
     std::vector<std::shared_ptr<Texture>> pictures;
     for (int i = 0; i < 12; ++i)
         pictures.push_back(solidTexture(100, 100, opaque(uint8_t(i * 20), 0, 0)));
+    // Each frame composed whole, as when everything around the pictures moves.
     auto frame = [&](int count) {
         c.beginFrame();
+        c.invalidate();
         c.clear({0, 0, 0, 255});
         for (int i = 0; i < count; ++i)
-            draw(c, *pictures[size_t(i)], Affine::translation(0.5f, 0));
+            draw(c, *pictures[size_t(i)], Affine::scaling(1.01f, 1.01f));
+        c.pixelVector();
     };
     frame(2);
     EXPECT_EQ(c.keptPixels(), 0u);  // a picture seen once may be moving: nothing kept yet
