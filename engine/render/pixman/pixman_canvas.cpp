@@ -362,6 +362,7 @@ struct PixmanCanvas::Composer {
     size_t applied = 0;     // ops already on the pixels
     std::vector<Op> shown;  // what the pixels show, when they hold a whole frame
     bool shownValid = false;
+    bool plain = false;  // nothing skipped, nothing copied
     uint64_t version = 0;
     size_t composed = 0;
     TransformCache cache;
@@ -421,6 +422,11 @@ void PixmanCanvas::beginFrame() {
             ++it;
         }
     }
+}
+
+void PixmanCanvas::setPlainComposition(bool on) {
+    composer_->plain = on;
+    invalidate();
 }
 
 void PixmanCanvas::invalidate() {
@@ -656,7 +662,7 @@ void PixmanCanvas::compose() const {
         int n = 0;
         const pixman_box32_t* rects = pixman_region32_rectangles(&part, &n);
         clips[i].assign(rects, rects + n);
-        if (!op.solid.empty())
+        if (!op.solid.empty() && !k.plain)
             pixman_region32_union_rect(&hidden, &hidden, op.solid.x0, op.solid.y0,
                                        unsigned(op.solid.x1 - op.solid.x0),
                                        unsigned(op.solid.y1 - op.solid.y0));
@@ -693,6 +699,7 @@ void PixmanCanvas::Composer::drawPicture(pixman_image_t* frame, int width, int h
     const Texture& texture = *op.texture;
     const PixmanTextureImage& images = *op.images;
     const auto& key = op.key;
+    const Box solid = plain ? Box{} : op.solid;
     const int sx0 = key.src[0], sy0 = key.src[1], sw = key.src[2], sh = key.src[3];
     const int tw = texture.width(), th = texture.height();
     const bool whole = sw == tw && sh == th;
@@ -725,7 +732,7 @@ void PixmanCanvas::Composer::drawPicture(pixman_image_t* frame, int width, int h
     const Box visible = op.box.shifted(-ox, -oy);
     if (entry.image && entry.kept.contains(visible)) {
         const std::vector<pixman_box32_t> boxes = clipSpans(entry.spans, ox, oy, clip);
-        blendOnto(frame, entry.image, -(entry.kept.x0 + ox), -(entry.kept.y0 + oy), boxes, op.solid,
+        blendOnto(frame, entry.image, -(entry.kept.x0 + ox), -(entry.kept.y0 + oy), boxes, solid,
                   maskOpacity, colors::white, key.blend);
         return;
     }
@@ -765,7 +772,7 @@ void PixmanCanvas::Composer::drawPicture(pixman_image_t* frame, int width, int h
     if (!keep && plainOver) {
         const std::vector<pixman_box32_t> spans = pictureSpans(lin, sw, sh, visible);
         const std::vector<pixman_box32_t> boxes = clipSpans(spans, ox, oy, clip);
-        blendOnto(frame, source, -ox, -oy, boxes, op.solid, 255, colors::white, key.blend);
+        blendOnto(frame, source, -ox, -oy, boxes, solid, 255, colors::white, key.blend);
         pixman_image_unref(source);
         return;
     }
@@ -804,7 +811,7 @@ void PixmanCanvas::Composer::drawPicture(pixman_image_t* frame, int width, int h
     }
     pixman_image_unref(source);
     const std::vector<pixman_box32_t> boxes = clipSpans(spans, ox, oy, clip);
-    blendOnto(frame, staged, -(area.x0 + ox), -(area.y0 + oy), boxes, op.solid, maskOpacity,
+    blendOnto(frame, staged, -(area.x0 + ox), -(area.y0 + oy), boxes, solid, maskOpacity,
               colors::white, key.blend);
     if (keep) {
         entry.image = staged;

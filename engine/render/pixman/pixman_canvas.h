@@ -54,6 +54,9 @@ class PixmanCanvas : public Canvas {
 
     // The next frame is composed whole, as on a fresh canvas.
     void invalidate();
+    // Every draw composed everywhere it reaches, nothing skipped under an opaque draw and
+    // nothing copied: the slow reference the shortcuts must match exactly.
+    void setPlainComposition(bool on);
     // Changes each time composing changes pixels (a window need not show an unchanged frame).
     uint64_t version() const;
     // Pixels the last compose drew, summed over its draws: 0 when the frame shows what the one

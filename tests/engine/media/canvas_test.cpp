@@ -429,6 +429,31 @@ TEST(PixmanCanvasTest, WhatAnOpaquePictureHidesIsNotDrawn) {
     }
 }
 
+// Copying an opaque picture and skipping what it hides give exactly what blending every draw
+// everywhere gives, up to its filtered edges, at any scale.
+TEST(PixmanCanvasTest, ShortcutsGiveWhatAPlainCompositionGives) {
+    std::vector<uint32_t> px;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 13; ++x)
+            px.push_back(opaque(uint8_t(x * 19), uint8_t(y * 28), 200));
+    const auto solidPicture = std::make_shared<Texture>("opaque", 13, 9, std::move(px));
+    const auto under = gradientTexture(20, 20, 30);
+    for (const float scale : {0.6f, 1.f, 1.5f, 3.7f}) {
+        std::vector<uint32_t> result[2];
+        for (const bool plain : {false, true}) {
+            PixmanCanvas c(64, 64);
+            c.setPlainComposition(plain);
+            c.clear({90, 90, 90, 255});
+            draw(c, *under, flipY(64) * Affine::translation(9.5f, 6));
+            draw(c, *solidPicture, Affine::translation(7.3f, 5.6f) * Affine::scaling(scale, scale));
+            draw(c, *solidPicture,
+                 flipY(64) * Affine::translation(30, 20) * Affine::scaling(scale, -scale));
+            result[plain] = c.pixelVector();
+        }
+        EXPECT_EQ(result[false], result[true]) << "scale " << scale;
+    }
+}
+
 TEST(PixmanCanvasTest, AKeptPictureIsNeverShownForAnotherTexture) {
     PixmanCanvas c(32, 32);
     const Affine m = Affine::scaling(1.5f, 1.5f);

@@ -1,0 +1,40 @@
+// The window's canvas composes each frame only where it differs from the one before, skips what
+// an opaque picture hides and copies opaque pictures: through a whole playthrough, its pixels
+// must be those of the same frame composed whole with none of that.
+#include <gtest/gtest.h>
+
+#include "engine/render/frame.h"
+#include "engine/render/pixman/pixman_canvas.h"
+#include "tests/app/shell_fixture.h"
+
+namespace {
+
+using FrameRedrawTest = shelltest::ShellTest;
+
+TEST_F(FrameRedrawTest, FramesComposedWhereTheyChangedAreThoseComposedWhole) {
+    constexpr int kWidth = 360, kHeight = 780;
+    launch({kWidth, kHeight});
+    eng::PixmanCanvas canvas(kWidth, kHeight);
+    int frame = 0, compared = 0;
+    ASSERT_NO_FATAL_FAILURE(replayScriptFile("bath.txt", [&] {
+        frames(1);
+        // Every third frame, to keep the test quick: the frames between only add to what changed.
+        if (++frame % 3 != 0) return;
+        eng::renderFrame(canvas);
+        const std::vector<uint32_t>& shown = canvas.pixelVector();
+        if (frame % 30 != 0) return;
+        eng::PixmanCanvas plain(kWidth, kHeight);
+        plain.setPlainComposition(true);
+        eng::renderFrame(plain);
+        const std::vector<uint32_t>& whole = plain.pixelVector();
+        size_t differ = 0, first = 0;
+        for (size_t i = 0; i < shown.size(); ++i)
+            if (shown[i] != whole[i] && differ++ == 0) first = i;
+        ++compared;
+        ASSERT_EQ(differ, 0u) << "at " << now() << " s, first at (" << first % kWidth << ", "
+                              << first / kWidth << ")";
+    }));
+    EXPECT_GT(compared, 200);
+}
+
+}  // namespace
