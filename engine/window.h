@@ -29,7 +29,8 @@ struct WindowEvent {
 class Window {
   public:
     virtual ~Window() = default;
-    // Shows a frame; the window scales it to its own size.
+    // Shows a frame; the window scales it to its own size, and shows it again by itself when
+    // uncovered, so an unchanged frame need not be presented again.
     virtual void present(const uint32_t* pixels, int width, int height) = 0;
     // Delivers pending events; returns false once the window was closed.
     virtual bool poll(const std::function<void(const WindowEvent&)>& handler) = 0;

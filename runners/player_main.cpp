@@ -125,6 +125,7 @@ int main(int argc, char** argv) {
     eng::PixmanCanvas canvas(int(options.screen.width), int(options.screen.height));
     int shots = 0;
     bool down = false;
+    uint64_t shownVersion = ~uint64_t(0);
     double next = window->seconds();
     bool open = true;
     while (open) {
@@ -170,7 +171,11 @@ int main(int argc, char** argv) {
         eng::renderFrame(canvas);
         overlay.update(session.hostState());
         overlay.draw(canvas);
-        window->present(canvas.pixels(), canvas.width(), canvas.height());
+        // An unchanged frame is not shown again: on an idle screen the player then sleeps.
+        if (const uint64_t v = canvas.version(); v != shownVersion) {
+            window->present(canvas.pixels(), canvas.width(), canvas.height());
+            shownVersion = v;
+        }
         next += kFrame;
         // Behind by more than a few frames (a slow machine, a debugger): start afresh.
         if (window->seconds() > next + 0.25) next = window->seconds();

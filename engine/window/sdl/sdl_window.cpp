@@ -60,9 +60,7 @@ class SdlWindow final : public Window {
     void present(const uint32_t* pixels, int width, int height) override {
         if (width == frameW_ && height == frameH_)
             SDL_UpdateTexture(texture_, nullptr, pixels, frameW_ * 4);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
+        show();
     }
 
     bool poll(const std::function<void(const WindowEvent&)>& handler) override {
@@ -97,6 +95,8 @@ class SdlWindow final : public Window {
                         handler({WindowEvent::Kind::FocusLost, {}});
                     else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                         handler({WindowEvent::Kind::FocusGained, {}});
+                    else if (e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                        show();  // the last frame again: frames come only when they change
                     break;
                 default:
                     break;
@@ -115,6 +115,11 @@ class SdlWindow final : public Window {
     }
 
   private:
+    void show() {
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+    }
     Vec2 toFrame(int x, int y) const { return {float(x) / scale_, float(y) / scale_}; }
 
     SDL_Window* window_ = nullptr;
