@@ -110,8 +110,11 @@ void EatingView_PizzaView::AddTopping(int c) {
     eng::Sprite* added = toppings[c];
     added->setPosition(added->positionX(), added->positionY() + kDrop);
     added->setVisible(true);
-    added->runAction(eng::sequence(eng::moveBy(0.5, {0, -kDrop}), eng::call([this, added] {
-                                       AppriciationSound(this);
+    // The last topping is praised by the table: this layer is closing by then, and a node
+    // running an action stays silent.
+    eng::Node* praiser = c + 1 < kToppingCount || !parent() ? this : parent();
+    added->runAction(eng::sequence(eng::moveBy(0.5, {0, -kDrop}), eng::call([this, added, praiser] {
+                                       AppriciationSound(praiser);
                                        AddParticle(this, added->position(), false, true, 1000,
                                                    true);
                                    })));

@@ -2,6 +2,8 @@
 // the half-way drop, the toppings in their order, and the hand-over of the pizza to the table.
 #include <gtest/gtest.h>
 
+#include "engine/random.h"
+#include "kit/Helpers.h"
 #include "kit/HintAnimation.h"
 #include "tests/activities/eating/eating_fixture.h"
 
@@ -123,6 +125,27 @@ TEST_F(PizzaViewTest, TheFourthToppingClosesTheLayerAndTheTableServesThePizza) {
     ASSERT_TRUE(WaitForFood(EatingView::kPizza, 1.5));
     Feed(EatingView::kPizza);
     ASSERT_TRUE(advanceUntil([] { return thought() == "Eating_Thinking_donet.png"; }, 2.0));
+}
+
+TEST_F(PizzaViewTest, TheFourthToppingsPraiseIsHeardAsTheLayerCloses) {
+    SpreadAllSauce();
+    for (int c = 0; c + 1 < Pizza::kToppingCount; ++c)
+        TapTopping(c);
+    // Past the praise's 3 s throttle, with a draw that speaks.
+    advance(3.1);
+    uint32_t seed = 1;
+    for (;; ++seed) {
+        eng::seedSharedRandom(seed);
+        if (AppriciationSoundFile(eng::randomInt(1, 15))) break;
+    }
+    eng::seedSharedRandom(seed);
+    TapTopping(Pizza::kToppingCount - 1);
+    const double tapped = now();
+    ASSERT_TRUE(advanceUntil([] { return pizza() == nullptr; }, 2.0));
+    int praise = 0;
+    for (int draw = 1; AppriciationSoundFile(draw); ++draw)
+        praise += playedBetween(AppriciationSoundFile(draw), tapped, now());
+    EXPECT_EQ(praise, 1);
 }
 
 TEST_F(PizzaViewTest, ACancelledDragLeavesTheSpoonsCopyForTheNextTouch) {
