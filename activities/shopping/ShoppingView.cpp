@@ -115,6 +115,10 @@ constexpr float kPageScroll = 0.5f;
 constexpr eng::Vec2 kFirstDrink{2204, 967};
 constexpr eng::Vec2 kCartHint{301, 355};
 constexpr int kDragZ = 100;
+// The copy in hand is drawn over everything it crosses: the fronts of the egg and cake tables
+// (global 1 and 2) and the list strip. The scanner's blink is drawn over the thing it scans.
+constexpr float kDragGlobalZ = kListGlobalZ + 1;
+constexpr float kScannerLightGlobalZ = kDragGlobalZ + 1;
 constexpr float kCarryAbove = 50;
 constexpr int kWrongSignZ = 50;
 constexpr int kOverlayZ = 1000;
@@ -229,6 +233,7 @@ void ShoppingView::createBilling() {
     }
     scannerLight = createSprite(aisleLayer, "SV_Scanner_Lidth.png", kScannerLightPlace, 10);
     scannerLight->setVisible(false);
+    scannerLight->setGlobalZOrder(kScannerLightGlobalZ);
 }
 
 void ShoppingView::HideAllArrowHint() {
@@ -312,6 +317,7 @@ void ShoppingView::PreviousPage() {
 void ShoppingView::TakeInHand(eng::Sprite* item) {
     item->setVisible(false);
     dragSprite = createSprite(this, item->texture(), touchPoint, kDragZ);
+    dragSprite->setGlobalZOrder(kDragGlobalZ);
 }
 
 void ShoppingView::PutBack(eng::Sprite* item) {

@@ -153,6 +153,26 @@ TEST_F(ShoppingTest, ACopyThatGrazesTheDropZoneCounts) {
     }
 }
 
+TEST_F(ShoppingTest, AnItemInHandIsDrawnOverEverythingItCrosses) {
+    // A drink, and a box of eggs that lies between the egg table and its glass.
+    for (const int index : {kFirstDrink, kFirstEggs}) {
+        SCOPED_TRACE(index);
+        ASSERT_TRUE(advanceUntil([this] { return !shop->isGuarded(); }, 3.0));
+        const eng::Vec2 from = contentCentre(shop->shelfItem(index));
+        downAt(from);
+        moveTo({from.x, from.y + 10});
+        const eng::Sprite* copy = shop->dragCopy();
+        ASSERT_NE(copy, nullptr);
+        std::vector<eng::Node*> drawn;
+        eng::director().runningScene()->collectInTreeOrder(drawn, true);
+        for (const eng::Node* n : drawn) {
+            if (n == copy || !(within(n, shop->aisle()) || n->globalZOrder() > 0)) continue;
+            EXPECT_GT(drawIndex(copy), drawIndex(n)) << n->className();
+        }
+        upAt({from.x, from.y + 10});
+    }
+}
+
 TEST_F(ShoppingTest, OnlyTapsAreLogged) {
     const struct {
         float moved;

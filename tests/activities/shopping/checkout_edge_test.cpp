@@ -57,7 +57,11 @@ TEST_F(CheckoutTest, TheScanFiresOnTheMoveAndTheThingHopsIntoTheBag) {
 
     advance(0.5);
     EXPECT_EQ(copy->position(), eng::Vec2(616, 611));
-    advance(1.0);
+    // The blink is drawn over the thing resting on the scanner.
+    advance(0.05);
+    ASSERT_TRUE(shop->scanner()->isVisible());
+    EXPECT_GT(drawIndex(shop->scanner()), drawIndex(copy));
+    advance(0.95);
     EXPECT_EQ(played("Scanner.mp3"), 1);
     advance(0.6);
     EXPECT_EQ(copy->position(), ShoppingView::kBagPoint);
