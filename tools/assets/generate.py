@@ -64,7 +64,7 @@ def _check(rows):
     names = {r.file for r in rows}
     for r in rows:
         if r.kind == "image":
-            pictures.parse_size(r.size)
+            pictures.picture_size(pictures.parse_size(r.size), r.style)
             pictures.parse_colour(r.colour)
         if r.kind == "particle":
             tex = particles.particle_keys(r.colour, r.style)["textureFileName"]
@@ -196,9 +196,10 @@ def verify(out_dir, rows):
             continue
         if r.kind == "image":
             with Image.open(path) as img:
-                if img.size != pictures.parse_size(r.size):
+                want = pictures.picture_size(pictures.parse_size(r.size), r.style)
+                if img.size != want:
                     w, h = img.size
-                    problems.append(f"{r.file}: {w}x{h}, the manifest says {r.size}")
+                    problems.append(f"{r.file}: {w}x{h}, the manifest says {want[0]}x{want[1]}")
         elif r.kind == "particle":
             with open(path, "rb") as f:
                 keys = plistlib.load(f)

@@ -15,6 +15,9 @@ separated by ";". Each operation is a shape name followed by options:
   fill=F         for "eyes": the share of each half that an eye covers (default 0.84)
   grid=CxR       for "grid": columns and rows of dashed cells
   rgba           keep full RGBA (soft gradients); otherwise the file is stored with a palette
+  bleed=L,R,T,B  points added beyond the row's size at the left, right, top and bottom (first
+                 operation only): the picture grows, the row's size stays the safe area that
+                 every "at" and the label count from, and a "bg" fills the whole picture
 
 Shapes: round, rect, ellipse, frame, outline, ring, bg, panda, eyes, blob, dots, drop, star,
 heart, tick, cross, arrow, hand, puff, stripe, grid, none.
@@ -107,14 +110,32 @@ def _numbers(text, count):
     return vals
 
 
-def _box(w, h, at, k=1):
-    """Pixel box (x0, y0, x1, y1), y downwards, for an at=DX,DY,W,H option (or the whole
-    picture), on a canvas drawn k times larger than the picture."""
+def _box(safe, at, k=1):
+    """Pixel box (x0, y0, x1, y1), y downwards, for an at=DX,DY,W,H option counted from the
+    centre of the safe box (or the safe box itself), on a canvas drawn k times larger than the
+    picture."""
     if not at:
-        return (0, 0, w - 1, h - 1)
+        return safe
     dx, dy, bw, bh = (v * k for v in _numbers(at, 4))
-    cx, cy = w / 2 + dx, h / 2 - dy
+    cx, cy = (safe[0] + safe[2] + 1) / 2 + dx, (safe[1] + safe[3] + 1) / 2 - dy
     return (cx - bw / 2, cy - bh / 2, cx + bw / 2 - 1, cy + bh / 2 - 1)
+
+
+def parse_bleed(style):
+    """The bleed of a style, (left, right, top, bottom) in points."""
+    for op in parse_style(style):
+        if "bleed" in op.opts:
+            vals = [int(v) for v in _numbers(op.opts["bleed"], 4)]
+            if min(vals) < 0:
+                raise ValueError(f"negative bleed in {style!r}")
+            return tuple(vals)
+    return (0, 0, 0, 0)
+
+
+def picture_size(size, style):
+    """The file's size: the row's size and its bleed."""
+    left, right, top, bottom = parse_bleed(style)
+    return size[0] + left + right, size[1] + top + bottom
 
 
 def _sub(box, fx0, fy0, fx1, fy1):
@@ -180,10 +201,12 @@ def _ring(d, box, c, opts):
     d.ellipse(box, outline=c, width=max(4, _line_width(box, 9)))
 
 
-def _bg(d, box, c, opts):
+def _bg(d, box, c, opts, safe=None):
     x0, y0, x1, y1 = box
     d.rectangle(box, fill=c)
-    floor = y0 + (y1 - y0) * 0.72
+    # The floor line stays where it is in the safe area; the bleed continues wall and floor.
+    sy0, sy1 = (safe[1], safe[3]) if safe else (y0, y1)
+    floor = sy0 + (sy1 - sy0) * 0.72
     d.rectangle((x0, floor, x1, y1), fill=shade(c, 0.82))
     d.line((x0, floor, x1, floor), fill=shade(c, 0.6), width=4)
     # A few soft tiles so a moving or scaled background is visibly moving.
@@ -455,19 +478,23 @@ def render(name, size, colour, label, style):
 
     Small pictures are drawn at twice their size and scaled down, which smooths their edges;
     the label is written afterwards at the final size."""
-    w0, h0 = size
+    left, right, top, bottom = parse_bleed(style)
+    w0, h0 = picture_size(size, style)
     k = 2 if w0 * h0 <= 640 * 640 else 1
     w, h = w0 * k, h0 * k
+    safe = (left * k, top * k, (left + size[0]) * k - 1, (top + size[1]) * k - 1)
     base = parse_colour(colour)
     img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     draw = ImageDraw.Draw(img)
     ops = parse_style(style)
     keep_rgba = False
-    label_box, label_where, label_fill = (0, 0, w - 1, h - 1), "mid", base
+    label_box, label_where, label_fill = safe, "mid", base
     for i, op in enumerate(ops):
         c = parse_colour(op.opts["c"]) if "c" in op.opts else base
-        box = _box(w, h, op.opts.get("at"), k)
-        if op.shape in _SHAPES:
+        box = _box(safe, op.opts.get("at"), k)
+        if op.shape == "bg":
+            _bg(draw, (0, 0, w - 1, h - 1) if "at" not in op.opts else box, c, op.opts, safe)
+        elif op.shape in _SHAPES:
             _SHAPES[op.shape](draw, box, c, op.opts)
         elif op.shape in _NAMED:
             _NAMED[op.shape](draw, box, c, op.opts, name)
@@ -476,7 +503,7 @@ def render(name, size, colour, label, style):
         elif op.shape != "none":
             raise ValueError(f"{name}: unknown shape {op.shape!r}")
         for hole in op.holes:
-            hb = _box(w, h, ",".join(str(v) for v in hole), k)
+            hb = _box(safe, ",".join(str(v) for v in hole), k)
             r = int(min(hole[2], hole[3]) * k / 6)
             draw.rounded_rectangle(hb, radius=r, fill=(0, 0, 0, 0))
             draw.rounded_rectangle(hb, radius=r, outline=shade(c, 0.5), width=3 * k)
@@ -487,7 +514,7 @@ def render(name, size, colour, label, style):
             unfilled = op.shape in ("frame", "ring", "tick", "cross", "none")
             label_fill = (0, 0, 0, 0) if unfilled else c
         if "label" in op.opts:  # an explicit label box wins, whichever operation gives it
-            label_box, label_where, label_fill = _box(w, h, op.opts["label"], k), "mid", c
+            label_box, label_where, label_fill = _box(safe, op.opts["label"], k), "mid", c
     if k > 1:
         img = img.convert("RGBa").resize((w0, h0), Image.Resampling.LANCZOS).convert("RGBA")
         label_box = tuple(v / k for v in label_box)
