@@ -11,6 +11,7 @@
 // while the others go on receiving. Every event is delivered on its own, as it arrives.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -56,6 +57,11 @@ class TouchListener : public Listener {
 
     void setSwallowTouches(bool s) { swallow_ = s; }
     bool swallowsTouches() const { return swallow_; }
+    // Whether touch `id` is one this listener claimed and that has not ended or been cancelled
+    // since (whether or not this listener heard the end).
+    bool claims(int id) const {
+        return std::find(claimed_.begin(), claimed_.end(), id) != claimed_.end();
+    }
 
   private:
     friend class Dispatcher;

@@ -46,6 +46,18 @@ bool FramedLayer::isOnShow() const {
 
 void FramedLayer::onKeyReleased(eng::KeyCode) {}
 
+bool FramedLayer::hears(const eng::Touch& touch, eng::TouchPhase phase) {
+    if (hand.holding() && (!touchListener || !touchListener->claims(hand.finger()))) hand.letGo();
+    if (phase == eng::TouchPhase::Began) return !hand.holding();
+    return !hand.heldByOther(touch);
+}
+
+namespace {
+void LogTouchEnd(eng::Vec2 at) {
+    eng::log("Vec2(%.0f,%.0f)", at.x, at.y);
+}
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Family 1: the guard node
 
@@ -62,7 +74,7 @@ bool GuardFrameLayer::init() {
     touches->onEnded = [this](const eng::Touch& t) { ended(t); };
     touches->onCancelled = [this](const eng::Touch& t) { cancelled(t); };
     touches->setSwallowTouches(frameTraits().swallowsTouches);
-    addTouchListener(std::move(touches));
+    touchListener = addTouchListener(std::move(touches));
     return true;
 }
 
@@ -83,6 +95,7 @@ bool GuardFrameLayer::takesTouchWhileGuarded() const {
 }
 
 bool GuardFrameLayer::began(const eng::Touch& touch) {
+    if (!hears(touch, eng::TouchPhase::Began)) return takesTouchWhileHeld();
     storeTouchPoint(touch);
     if (!isOnShow()) return false;
     if (isGuarded()) return takesTouchWhileGuarded();
@@ -90,23 +103,36 @@ bool GuardFrameLayer::began(const eng::Touch& touch) {
 }
 
 void GuardFrameLayer::moved(const eng::Touch& touch) {
+    if (!hears(touch, eng::TouchPhase::Moved)) return;
     storeTouchPoint(touch);
     if (!frameTraits().movedEndedIgnoreGuard && isGuarded()) return;
     onTouchMoved(touch);
 }
 
 void GuardFrameLayer::ended(const eng::Touch& touch) {
-    storeTouchPoint(touch);
-    if (!frameTraits().movedEndedIgnoreGuard && isGuarded()) return;
+    const bool heard = hears(touch, eng::TouchPhase::Ended);
+    const eng::Vec2 at = convertToNodeSpace(touch.location);
+    if (heard) touchPoint = at;
+    const bool passes = frameTraits().movedEndedIgnoreGuard || !isGuarded();
+    if (passes && logsTouchEndFirst()) LogTouchEnd(at);
     // The handler may close this layer; the engine keeps it alive until the callback returns.
-    onTouchEnded(touch);
-    if (logsTouchEnd()) eng::log("Vec2(%.0f,%.0f)", touchPoint.x, touchPoint.y);
+    if (passes && heard) onTouchEnded(touch);
+    if (hand.holds(touch)) hand.letGo();
+    if (passes && !logsTouchEndFirst() && logsTouchEnd()) LogTouchEnd(at);
 }
 
 void GuardFrameLayer::cancelled(const eng::Touch& touch) {
-    storeTouchPoint(touch);
     eng::log("touch cancelled");
-    onTouchCancelled(touch);
+    if (!hears(touch, eng::TouchPhase::Cancelled)) return;
+    storeTouchPoint(touch);
+    if (!hand.holds(touch)) {
+        onTouchCancelled(touch);
+        return;
+    }
+    // Otherwise what it holds would stay in hand with no finger able to drop it.
+    if (frameTraits().movedEndedIgnoreGuard || !isGuarded()) onTouchEnded(touch);
+    hand.stopLoop();
+    hand.letGo();
 }
 
 bool GuardFrameLayer::onTouchBegan(const eng::Touch&) {
@@ -128,20 +154,31 @@ void ListenerFrameLayer::registerTouch() {
 
     auto touches = std::make_unique<eng::TouchListener>();
     touches->onBegan = [this](const eng::Touch& t) {
+        if (!hears(t, eng::TouchPhase::Began)) return takesTouchWhileHeld();
         storeTouchPoint(t);
         return isOnShow() && onTouchBegan(t);
     };
     touches->onMoved = [this](const eng::Touch& t) {
+        if (!hears(t, eng::TouchPhase::Moved)) return;
         storeTouchPoint(t);
         onTouchMoved(t);
     };
     touches->onEnded = [this](const eng::Touch& t) {
+        if (!hears(t, eng::TouchPhase::Ended)) return;
         storeTouchPoint(t);
         onTouchEnded(t);
+        if (hand.holds(t)) hand.letGo();
     };
     touches->onCancelled = [this](const eng::Touch& t) {
+        if (!hears(t, eng::TouchPhase::Cancelled)) return;
         storeTouchPoint(t);
-        onTouchCancelled(t);
+        if (!hand.holds(t)) {
+            onTouchCancelled(t);
+            return;
+        }
+        onTouchEnded(t);
+        hand.stopLoop();
+        hand.letGo();
     };
     touches->setSwallowTouches(frameTraits().swallowsTouches);
     touchListener = addTouchListener(std::move(touches));

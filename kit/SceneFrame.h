@@ -34,6 +34,7 @@
 #include "engine/node.h"
 #include "engine/ref.h"
 #include "kit/FrameTable.h"
+#include "kit/ToolPickup.h"
 
 class SettingPanel;
 
@@ -56,8 +57,10 @@ class FramedLayer : public eng::Layer {
         return traits_ ? *traits_ : FrameTraitsFor(className());
     }
 
-    // The last touch location in this layer's node space.
+    // The last location, in this layer's node space, of a touch the scene heard.
     eng::Vec2 lastTouchPoint() const { return touchPoint; }
+    // Whether a touch holds what the scene picked up.
+    bool holding() const { return hand.holding(); }
     // The class's settings panel, or null where the table gives it none.
     SettingPanel* settingPanelLayer() const { return settingPanel; }
     // Whether the layer is on show: neither it nor a node holding it stands at scale 0 (a popup
@@ -74,8 +77,21 @@ class FramedLayer : public eng::Layer {
     // Back key released (any key: the code says which). Does nothing unless a class overrides.
     virtual void onKeyReleased(eng::KeyCode key);
 
+    // Whether a touch that begins while another holds is taken (default: taken, so no layer
+    // beneath hears it either); the scene hears nothing of it.
+    virtual bool takesTouchWhileHeld() const { return true; }
+    // Whether the scene hears this event: not while another touch holds. A hold whose touch
+    // ended unheard (the listener was off, or the layer paused) is over by the next touch.
+    bool hears(const eng::Touch& touch, eng::TouchPhase phase);
+
     eng::Vec2 touchPoint;
     SettingPanel* settingPanel = nullptr;
+    // The touch that holds what this scene picked up: the scene calls hand.take() when a touch
+    // picks something up and hand.letGo() when the hold ends before the touch does; the frame
+    // lets go when the holding touch ends.
+    Hand hand;
+    // Owned by the engine's dispatcher; it lives as long as this layer.
+    eng::TouchListener* touchListener = nullptr;
 
   private:
     const FrameTraits* traits_ = nullptr;
@@ -101,11 +117,16 @@ class GuardFrameLayer : public FramedLayer {
     virtual void onTouchMoved(const eng::Touch& touch);
     // The frame logs "Vec2(%.0f,%.0f)" with touchPoint after this returns.
     virtual void onTouchEnded(const eng::Touch& touch);
-    // The frame logs "touch cancelled"; nothing else happens unless a class overrides.
+    // The frame logs "touch cancelled"; nothing else happens unless a class overrides. A
+    // cancelled holding touch instead ends as a lift at its last point would (onTouchEnded,
+    // unlogged) and stops the hold's looping sound.
     virtual void onTouchCancelled(const eng::Touch& touch);
     // Whether the frame logs the end of this touch (asked after onTouchEnded); a class that logs
-    // only some ends says which.
+    // only some ends says which. The end of a touch the scene does not hear is logged too.
     virtual bool logsTouchEnd() const { return true; }
+    // Whether the end's line comes before onTouchEnded rather than after (so that it comes
+    // before the stop of a tool's sound).
+    virtual bool logsTouchEndFirst() const { return false; }
     // Whether a touch that begins while the guard runs is taken (asked with touchPoint set);
     // the frame table says, unless a class knows better.
     virtual bool takesTouchWhileGuarded() const;
@@ -151,11 +172,11 @@ class ListenerFrameLayer : public FramedLayer {
     virtual bool onTouchBegan(const eng::Touch& touch);
     virtual void onTouchMoved(const eng::Touch& touch);
     virtual void onTouchEnded(const eng::Touch& touch);
-    // A cancelled touch ends like any other, at its last point.
+    // A cancelled touch ends like any other, at its last point; a cancelled holding touch does
+    // so whatever the class overrides, and stops the hold's looping sound.
     virtual void onTouchCancelled(const eng::Touch& touch);
 
-    // Owned by the engine's dispatcher; they live as long as this layer.
-    eng::TouchListener* touchListener = nullptr;
+    // Owned by the engine's dispatcher; it lives as long as this layer.
     eng::KeyListener* keyListener = nullptr;
 };
 

@@ -1,11 +1,13 @@
 #include "kit/ToolPickup.h"
 
+#include "engine/audio.h"
 #include "kit/Helpers.h"
 
-int HitTool(const std::vector<eng::Sprite*>& tools, const eng::Node* layer, eng::Vec2 touchPoint) {
+int HitTool(std::span<eng::Sprite* const> tools, const eng::Node* layer, eng::Vec2 touchPoint) {
     const eng::Vec2 world = layer->convertToWorldSpace(touchPoint);
     for (size_t i = 0; i < tools.size(); ++i) {
         const eng::Sprite* t = tools[i];
+        if (!t->parent()) continue;
         const eng::Vec2 local = t->parent()->convertToNodeSpace(world);
         if (t->boundingBox().contains(local) && t->isVisible() && t->tag() != kToolInUseTag &&
             t->opacity() == 255)
@@ -27,4 +29,15 @@ void PutBackTool(eng::Sprite* tool, eng::Weak<eng::Sprite>& copy) {
     tool->setVisible(true);
     if (eng::Sprite* c = copy.get()) c->removeFromParent();
     copy.reset();
+}
+
+void Hand::take(const eng::Touch& touch) {
+    holding_ = true;
+    finger_ = touch.id;
+}
+
+void Hand::stopLoop() {
+    if (loopId_ == 0) return;
+    eng::Audio::get().stopEffect(loopId_);
+    loopId_ = 0;
 }

@@ -150,8 +150,7 @@ void BathView::HideAllArrowHint() {
         hint->HideArrowHint();
 }
 
-bool BathView::onTouchBegan(const eng::Touch&) {
-    if (isDragging) return true;
+bool BathView::onTouchBegan(const eng::Touch& touch) {
     const int hit = HitTool(toolSprites, this, touchPoint);
     if (hit < 0) return true;
 
@@ -162,7 +161,7 @@ bool BathView::onTouchBegan(const eng::Touch&) {
     eng::Sprite* picked = toolSprites[static_cast<size_t>(hit)];
     eng::Sprite* copy = TakeTool(this, picked, hit, touchPoint);
     dragSprite = copy;
-    isDragging = true;
+    hand.take(touch);
 
     if (hit == kDryer) {
         eng::ParticleSystem* air = eng::ParticleSystem::create("DryerParticle.plist");
@@ -178,7 +177,7 @@ bool BathView::onTouchBegan(const eng::Touch&) {
 
 void BathView::onTouchMoved(const eng::Touch&) {
     eng::Sprite* copy = dragSprite.get();
-    if (!isDragging || !copy) return;
+    if (!hand.holding() || !copy) return;
     copy->setPosition(touchPoint);
     if (copy->tag() == kDress) {
         if (copy->boundingBox().contains(kDustbinMouth)) ThrowDress();
@@ -198,7 +197,7 @@ void BathView::ThrowDress() {
                                   eng::removeSelf()));
     HideAllArrowHint();
     eng::log("Done");
-    isDragging = false;
+    hand.letGo();
     Touch_Method(6);
 
     runAction(eng::sequence(
@@ -229,7 +228,7 @@ void BathView::FinishDrying() {
     germSprites[0]->setOpacity(0);
     HideAllArrowHint();
     eng::log("Done");
-    isDragging = false;
+    hand.letGo();
     Touch_Method(3);
     eng::Sprite* copy = dragSprite.get();
     ToolExit(copy, {copy->positionX() + kSlideOut, copy->positionY()}, 0);
@@ -241,7 +240,7 @@ void BathView::FinishDrying() {
 }
 
 void BathView::onTouchEnded(const eng::Touch&) {
-    if (!isDragging) return;
+    if (!hand.holding()) return;
     eng::Audio::get().stopAllEffects();
     HideAllArrowHint();
     eng::Sprite* copy = dragSprite.get();
@@ -249,7 +248,7 @@ void BathView::onTouchEnded(const eng::Touch&) {
     eng::Sprite* held = toolSprites[static_cast<size_t>(number)];
     tapHint->HideHint();
     tapHint->ShowTapHintHand(held->position(), 0, 0);
-    isDragging = false;
+    hand.letGo();
     PutBackTool(held, dragSprite);
 }
 

@@ -43,7 +43,7 @@ class BathView : public GuardFrameLayer {
     // --- For tests and the popups ---
     eng::Sprite* tool(int i) const { return toolSprites[static_cast<size_t>(i)]; }
     eng::Sprite* dragCopy() const { return dragSprite.get(); }
-    bool dragging() const { return isDragging; }
+    bool dragging() const { return hand.holding(); }
     // The drying counter, kept in the first germ's opacity.
     int dryingCounter() const;
     eng::ProgressBar* bar() const { return progressBar; }
@@ -69,7 +69,6 @@ class BathView : public GuardFrameLayer {
     eng::Sprite* background = nullptr;
     std::vector<eng::Sprite*> toolSprites;
     eng::Weak<eng::Sprite> dragSprite;
-    bool isDragging = false;
     eng::Sprite* dirtSprite = nullptr;
     std::array<eng::Sprite*, 3> germSprites{};
     eng::Sprite* eyelids = nullptr;

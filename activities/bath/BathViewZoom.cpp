@@ -230,10 +230,9 @@ void BathViewZoom::TapBottle() {
         eng::delay(2.5), eng::call([this] { ToolsEntry(ShampooHand); })));
 }
 
-bool BathViewZoom::onTouchBegan(const eng::Touch&) {
+bool BathViewZoom::onTouchBegan(const eng::Touch& touch) {
     if (shampooBottle->boundingBox().contains(touchPoint) && !shampooBottle->hasRunningAction())
         TapBottle();
-    if (isDragging) return true;
     const int hit = HitTool(toolSprites, this, touchPoint);
     if (hit < 0) return true;
 
@@ -244,7 +243,7 @@ bool BathViewZoom::onTouchBegan(const eng::Touch&) {
     eng::Sprite* picked = toolSprites[static_cast<size_t>(hit)];
     eng::Sprite* copy = TakeTool(this, picked, hit, touchPoint);
     dragSprite = copy;
-    isDragging = true;
+    hand.take(touch);
 
     if (IsShower(hit)) {
         if (eng::ParticleSystem* water =
@@ -262,7 +261,7 @@ bool BathViewZoom::onTouchBegan(const eng::Touch&) {
 
 void BathViewZoom::onTouchMoved(const eng::Touch&) {
     eng::Sprite* copy = dragSprite.get();
-    if (!isDragging || !copy) return;
+    if (!hand.holding() || !copy) return;
     if (IsShower(copy->tag())) {
         copy->setPositionX(touchPoint.x);
         ShowerStep(copy);
@@ -285,7 +284,7 @@ void BathViewZoom::ShowerStep(eng::Sprite* copy) {
     if (tool == ShowerAgain) AddOpacity(waterDrops, +1);
     if (bubbleSprite1->opacity() > kEmpty) return;
 
-    isDragging = false;
+    hand.letGo();
     Touch_Method(3);
     eng::Audio::get().stopAllEffects();
     AddParticle(this, bubbleSprite1->position(), false, true, 1000, true);
@@ -323,7 +322,7 @@ void BathViewZoom::FinishRub(int tool, eng::Sprite* copy) {
         if (eng::Sprite* s = Layer(static_cast<int>(c))) s->setOpacity(0);
     HideAllArrowHint();
     eng::log("Done");
-    isDragging = false;
+    hand.letGo();
     Touch_Method(3);
     ToolExit(copy, {copy->positionX() + kSlideOut, copy->positionY()}, 0);
     copy->runAction(eng::sequence(eng::delay(1.0), eng::removeSelf()));
@@ -341,7 +340,7 @@ void BathViewZoom::ToyInWater(eng::Sprite* copy) {
     AppriciationSound(this);
     HideAllArrowHint();
     eng::log("Done");
-    isDragging = false;
+    hand.letGo();
     Touch_Method(10);
     background->runAction(eng::sequence(
         eng::delay(4.5), eng::call([this] {
@@ -355,7 +354,7 @@ void BathViewZoom::ToyInWater(eng::Sprite* copy) {
 }
 
 void BathViewZoom::onTouchEnded(const eng::Touch&) {
-    if (!isDragging) return;
+    if (!hand.holding()) return;
     eng::Audio::get().stopAllEffects();
     HideAllArrowHint();
     eng::Sprite* copy = dragSprite.get();
@@ -364,6 +363,6 @@ void BathViewZoom::onTouchEnded(const eng::Touch&) {
     tapHint->HideHint();
     const eng::Vec2 at = held->position();
     tapHint->ShowTapHintHand(IsShower(number) ? eng::Vec2{at.x, at.y - 280} : at, 0, 0);
-    isDragging = false;
+    hand.letGo();
     PutBackTool(held, dragSprite);
 }

@@ -34,7 +34,7 @@ class BathViewZoom : public GuardFrameLayer {
     // --- For tests ---
     eng::Sprite* tool(int i) const { return toolSprites[static_cast<size_t>(i)]; }
     eng::Sprite* dragCopy() const { return dragSprite.get(); }
-    bool dragging() const { return isDragging; }
+    bool dragging() const { return hand.holding(); }
     eng::Sprite* bottle() const { return shampooBottle; }
     eng::Sprite* foam1() const { return bubbleSprite1; }
     eng::Sprite* foam2() const { return bubbleSprite2; }
@@ -70,7 +70,6 @@ class BathViewZoom : public GuardFrameLayer {
     eng::Sprite* waterDrops = nullptr;
     std::vector<eng::Sprite*> toolSprites;
     eng::Weak<eng::Sprite> dragSprite;
-    bool isDragging = false;
     HintAnimation* tapHint = nullptr;
     std::array<HintAnimation*, kArrowHintCount> arrowHints{};
 };

@@ -195,11 +195,10 @@ void CareView::HideAllArrowHint() {
 }
 
 int CareView::PickTool() const {
-    return HitTool({traySprites.begin(), traySprites.end()}, this, touchPoint);
+    return HitTool(traySprites, this, touchPoint);
 }
 
-bool CareView::onTouchBegan(const eng::Touch&) {
-    if (isDragging) return true;
+bool CareView::onTouchBegan(const eng::Touch& touch) {
     const int hit = PickTool();
     if (hit < 0) return true;
 
@@ -216,13 +215,13 @@ bool CareView::onTouchBegan(const eng::Touch&) {
     if (hit == kTweezers) copy->setAnchorPoint({1, 1});
     copy->setTag(hit);
     dragSprite = copy;
-    isDragging = true;
+    hand.take(touch);
     return true;
 }
 
 void CareView::onTouchMoved(const eng::Touch&) {
     eng::Sprite* copy = dragSprite.get();
-    if (!isDragging || !copy) return;
+    if (!hand.holding() || !copy) return;
     copy->setPosition(touchPoint);
     switch (copy->tag()) {
         case kIceBag:
@@ -254,7 +253,7 @@ void CareView::UseIceBag() {
     HideAllArrowHint();
     headBump->setVisible(false);
     AddParticle(this, headBump->position(), false, true, 100, true);
-    isDragging = false;
+    hand.letGo();
 
     eng::Sprite* copy = dragSprite.get();
     copy->setPosition(kIceBagOnHead);
@@ -280,7 +279,7 @@ void CareView::UseTweezers() {
 
 void CareView::PullPiece(eng::Sprite* piece) {
     Touch_Method(2.5f);
-    isDragging = false;
+    hand.letGo();
     piece->setOpacity(kTreatedOpacity);
     HideAllArrowHint();
 
@@ -346,7 +345,7 @@ void CareView::TreatScratch(eng::Sprite* item) {
     if (scratchesTreated == kScratchCount) {
         runAction(eng::sequence(eng::delay(2.5), eng::call([this] { ToolsEntry(kTube); })));
         Touch_Method(3.5f);
-        isDragging = false;
+        hand.letGo();
         eng::Sprite* tube = dragSprite.get();
         ToolExit(tube, away(tube), 1);
     }
@@ -366,7 +365,7 @@ void CareView::UseTissue() {
     noseDrop->setOpacity(0);
     HideAllArrowHint();
     eng::log("Done");
-    isDragging = false;
+    hand.letGo();
     Touch_Method(5);
     traySprites[kTissue]->setVisible(true);
     eng::Sprite* copy = dragSprite.get();
@@ -378,7 +377,7 @@ void CareView::UseTissue() {
 void CareView::UseEarBud() {
     HideAllArrowHint();
     eng::log("Done");
-    isDragging = false;
+    hand.letGo();
     Touch_Method(5);
     eng::Sprite* copy = dragSprite.get();
     copy->setPosition(kAway);
@@ -395,7 +394,7 @@ void CareView::UseEarBud() {
 void CareView::UseXRay() {
     HideAllArrowHint();
     eng::log("Done");
-    isDragging = false;
+    hand.letGo();
     Touch_Method(10);
     eng::Sprite* copy = dragSprite.get();
     copy->runAction(eng::sequence(
@@ -427,9 +426,9 @@ void CareView::UseXRay() {
 }
 
 void CareView::onTouchEnded(const eng::Touch&) {
-    if (!isDragging) return;
+    if (!hand.holding()) return;
     // Let go before the job was done: the tool goes back; what it treated stays treated.
-    isDragging = false;
+    hand.letGo();
     HideAllArrowHint();
     tapHint->HideHint();
     eng::Sprite* copy = dragSprite.get();

@@ -54,7 +54,7 @@ class CareView : public GuardFrameLayer {
     eng::Sprite* tool(int i) const { return traySprites[static_cast<size_t>(i)]; }
     eng::Sprite* plateSprite() const { return plate; }
     eng::Sprite* dragCopy() const { return dragSprite.get(); }
-    bool dragging() const { return isDragging; }
+    bool dragging() const { return hand.holding(); }
     eng::Sprite* bump() const { return headBump; }
     eng::Sprite* nose() const { return noseDrop; }
     eng::Sprite* piece(int i) const { return pieceSprites[static_cast<size_t>(i)]; }
@@ -97,7 +97,6 @@ class CareView : public GuardFrameLayer {
     eng::Sprite* plate = nullptr;
     std::array<eng::Sprite*, kToolCount> traySprites{};
     eng::Weak<eng::Sprite> dragSprite;
-    bool isDragging = false;
     HintAnimation* tapHint = nullptr;
     std::array<HintAnimation*, kArrowHintCount> arrowHints{};
 };

@@ -86,9 +86,9 @@ void CareViewPopup::HideAllArrowHint() {
         hint->HideArrowHint();
 }
 
-bool CareViewPopup::onTouchBegan(const eng::Touch&) {
+bool CareViewPopup::onTouchBegan(const eng::Touch& touch) {
     eng::Sprite* bud = toolSprites[0];
-    if (isDragging || HitTool({bud}, this, touchPoint) < 0) return true;
+    if (HitTool({&bud, 1}, this, touchPoint) < 0) return true;
 
     tapHint->stopAllActions();
     tapHint->HideHint();
@@ -97,13 +97,13 @@ bool CareViewPopup::onTouchBegan(const eng::Touch&) {
         if (earDirts[i]->opacity() > 0)
             arrowHints[i]->ShowArrowHint(earDirts[i]->position() + kArrowLift, 0, 0, 0);
     dragSprite = TakeTool(this, bud, 0, touchPoint);
-    isDragging = true;
+    hand.take(touch);
     return true;
 }
 
 void CareViewPopup::onTouchMoved(const eng::Touch&) {
     eng::Sprite* copy = dragSprite.get();
-    if (!isDragging || !copy) return;
+    if (!hand.holding() || !copy) return;
     copy->setPosition(touchPoint);
     const eng::Vec2 tip = TipFor(copy->boundingBox());
     // Every spot under the tip is rubbed by the same event.
@@ -111,7 +111,7 @@ void CareViewPopup::onTouchMoved(const eng::Touch&) {
         if (dirt->boundingBox().contains(tip) && dirt->opacity() > 0) CleanSpot(dirt, tip);
 
     if (earDirtsCleaned == kSpotCount) {
-        isDragging = false;
+        hand.letGo();
         Touch_Method(5);
         ToolExit(copy, {copy->positionX() + 900, copy->positionY()}, 0);
         ClosePopup();
@@ -150,9 +150,9 @@ void CareViewPopup::ClosePopup() {
 }
 
 void CareViewPopup::onTouchEnded(const eng::Touch&) {
-    if (!isDragging) return;
+    if (!hand.holding()) return;
     // Let go: the bud goes back; every spot keeps the dirt it has left.
-    isDragging = false;
+    hand.letGo();
     HideAllArrowHint();
     tapHint->HideHint();
     eng::Sprite* bud = toolSprites[0];

@@ -32,7 +32,7 @@ class CareViewPopup : public GuardFrameLayer {
     eng::Sprite* spot(int i) const { return earDirts[static_cast<size_t>(i)]; }
     eng::Sprite* earBud() const { return toolSprites[0]; }
     eng::Sprite* dragCopy() const { return dragSprite.get(); }
-    bool dragging() const { return isDragging; }
+    bool dragging() const { return hand.holding(); }
     int cleanedSpots() const { return earDirtsCleaned; }
     eng::ParticleSystem* mop() const { return mopParticle; }
     HintAnimation* tapHintLayer() const { return tapHint; }
@@ -54,7 +54,6 @@ class CareViewPopup : public GuardFrameLayer {
     std::array<eng::Sprite*, kSpotCount> earDirts{};
     std::array<eng::Sprite*, 1> toolSprites{};
     eng::Weak<eng::Sprite> dragSprite;
-    bool isDragging = false;
     int earDirtsCleaned = 0;
     eng::ParticleSystem* mopParticle = nullptr;
     HintAnimation* tapHint = nullptr;

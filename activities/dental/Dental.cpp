@@ -270,17 +270,17 @@ void Dental::SlideIn(int tool) {
 // ---------------------------------------------------------------------------------------------
 // Touches
 
-bool Dental::onTouchBegan(const eng::Touch&) {
+bool Dental::onTouchBegan(const eng::Touch& touch) {
     if (GermPopupOpen()) GermTouchBegan();
     if (childByTag(kTeethPopupTag)) {
-        TeethTouchBegan();
+        TeethTouchBegan(touch);
         return true;
     }
-    PickTool();
+    PickTool(touch);
     return true;
 }
 
-void Dental::PickTool() {
+void Dental::PickTool(const eng::Touch& touch) {
     int picked = -1;
     // Every hit counts, so the last one in tool order wins.
     for (int i = 0; i < kToolCount; ++i) {
@@ -293,6 +293,7 @@ void Dental::PickTool() {
 
     TapButtonSound();
     selectedTool = picked;
+    hand.take(touch);
     tapHint->stopAllActions();
     unschedule(kShowHintKey);
     tapHint->HideHint();
@@ -343,9 +344,7 @@ void Dental::onTouchMoved(const eng::Touch&) {
 }
 
 void Dental::onTouchEnded(const eng::Touch&) {
-    // Logged first, lock or not, so the line comes before the stop of a tool's sound.
-    eng::log("Vec2(%.0f,%.0f)", touchPoint.x, touchPoint.y);
-    if (!isGuarded()) toolTouchEnd();
+    toolTouchEnd();
 }
 
 void Dental::toolTouchEnd() {
@@ -368,6 +367,7 @@ void Dental::toolTouchEnd() {
     panel->runAction(eng::sequence(eng::delay(0.2), eng::fadeIn(0)));
     ShowHintLater();
     selectedTool = -1;
+    hand.letGo();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -381,6 +381,7 @@ void Dental::BreathingMoved(int tool) {
     image->setTag(kHitTag);
     Touch_Method(10);
     loopEffectId = eng::Audio::get().playEffect("Me_Breathing.mp3", true);
+    hand.keepLoop(loopEffectId);
     image->stopAllActions();
     image->setPosition(kBreathingStand);
     const eng::Vec2 away{toolHomes[idx(tool)].x - kWaitOffset, toolHomes[idx(tool)].y};
@@ -407,6 +408,7 @@ void Dental::BreathingMoved(int tool) {
                                                      })));
             }
             selectedTool = -1;
+            hand.letGo();
         })));
     PorgressIncrement();
 }
@@ -421,6 +423,7 @@ void Dental::DrinkingMoved(int tool) {
     image->setPosition(kDrinkingStand);
     water->runAction(eng::fadeTo(3.0, static_cast<uint8_t>(std::max(0, water->opacity() - kSip))));
     loopEffectId = eng::Audio::get().playEffect("baby_suck_milk.mp3", true);
+    hand.keepLoop(loopEffectId);
 
     const eng::Vec2 away{toolHomes[idx(tool)].x + kWaitOffset, toolHomes[idx(tool)].y};
     const int next = tool == kWater ? kBrush : kDirtBrush;
@@ -441,6 +444,7 @@ void Dental::DrinkingMoved(int tool) {
                                       SlideIn(next);
                                       ShowHintLater();
                                       selectedTool = -1;
+                                      hand.letGo();
                                   }),
                                   eng::removeSelf()));
     PorgressIncrement();
@@ -467,6 +471,7 @@ void Dental::TeethBrushMoved() {
     AppriciationSound(this);
     dirtyTeeth->setOpacity(0);
     selectedTool = -1;
+    hand.letGo();
     ToolExit(image, {toolHomes[kBrush].x - kWaitOffset, toolHomes[kBrush].y}, 0);
     Touch_Method(5);
     dirtyTeeth->runAction(eng::sequence(eng::delay(3.0), eng::call([this] {
@@ -494,6 +499,7 @@ void Dental::DirtBrushMoved() {
     if (clean < kBrushDirtCount) return;
 
     selectedTool = -1;
+    hand.letGo();
     AddParticle(this, kCleanAt, false, true, kParticleZ, true);
     AppriciationSound(this);
     eng::Sprite* panel = panelSprites[kDirtBrush];
@@ -554,6 +560,7 @@ void Dental::PluckDone() {
             SlideIn(kSpray);
             ShowHintLater();
             selectedTool = -1;
+            hand.letGo();
         })));
 }
 
@@ -579,5 +586,6 @@ void Dental::SprayMoved() {
                                        AddParticle(this, mouth->position(), false, true, kParticleZ,
                                                    false);
                                        selectedTool = -1;
+                                       hand.letGo();
                                    })));
 }

@@ -102,15 +102,15 @@ class Dental : public GuardFrameLayer {
     bool onTouchBegan(const eng::Touch& touch) override;
     void onTouchMoved(const eng::Touch& touch) override;
     void onTouchEnded(const eng::Touch& touch) override;
-    // The end of a touch is logged here, before toolTouchEnd() may stop a tool's sound.
-    bool logsTouchEnd() const override { return false; }
+    // The end of a touch is logged before toolTouchEnd() may stop a tool's sound.
+    bool logsTouchEndFirst() const override { return true; }
 
   private:
     static size_t idx(int i) { return static_cast<size_t>(i); }
 
     void createPanda();
-    // Picks the panel tool under the touch point, if any.
-    void PickTool();
+    // Picks the panel tool under the touch point, if any, for `touch` to hold.
+    void PickTool(const eng::Touch& touch);
     // Schedules ShowHint once, 1 s from now (replacing a pending call).
     void ShowHintLater();
     // Panel tool i slides from where it waits to its home.
@@ -131,7 +131,7 @@ class Dental : public GuardFrameLayer {
     void StartTeethPopup();
     bool GermPopupOpen() const;
     void GermTouchBegan();
-    void TeethTouchBegan();
+    void TeethTouchBegan(const eng::Touch& touch);
     void TeethTouchMoved();
     void TeethTouchEnded();
     // The held piece (if any) moves back to heldPieceHome in 0.1 s and is held no longer.

@@ -181,7 +181,7 @@ void Dental::StartTeethPopup() {
                 eng::sequence(eng::delay(0.2 * static_cast<double>(i + 1)), eng::scaleTo(0.2, 1)));
 }
 
-void Dental::TeethTouchBegan() {
+void Dental::TeethTouchBegan(const eng::Touch& touch) {
     eng::Layer* layer = teethLayer.get();
     if (!layer || layer->scaleX() != 1) return;
     int picked = 0;
@@ -191,9 +191,6 @@ void Dental::TeethTouchBegan() {
     }
     if (picked == 0) return;
 
-    // A second finger takes over: the piece held so far goes back to its slot first, instead of
-    // staying wherever the first finger left it.
-    ReturnHeldPiece();
     // A piece caught on its way back is put in its slot at once, so that its slot, not the
     // point where the finger caught it, stays its home.
     eng::Sprite* loose = piece(picked);
@@ -204,6 +201,7 @@ void Dental::TeethTouchBegan() {
 
     TapSound();
     heldPiece = picked;
+    hand.take(touch);
     heldPieceHome = loose->position();
     tapHint->ShowArrowHint(target(picked)->position(), 0, 0, 0);
 }
@@ -213,6 +211,7 @@ void Dental::TeethTouchMoved() {
     eng::Sprite* gap = target(heldPiece);
     if (!loose || !gap) {
         heldPiece = 0;
+        hand.letGo();
         return;
     }
     loose->setPosition(touchPoint + kPieceLift);
@@ -236,6 +235,7 @@ void Dental::TeethTouchMoved() {
     }
     if (placedCount == kPlacedEnd) TeethDone();
     heldPiece = 0;
+    hand.letGo();
 }
 
 void Dental::TeethDone() {
@@ -265,4 +265,5 @@ void Dental::ReturnHeldPiece() {
     if (eng::Sprite* loose = piece(heldPiece))
         loose->runAction(eng::moveTo(0.1, heldPieceHome), kReturnTag);
     heldPiece = 0;
+    hand.letGo();
 }

@@ -6,7 +6,6 @@
 namespace {
 constexpr int kTapHintZ = 80;
 constexpr int kArrowHintZ = 20;
-constexpr int kDragZ = 100;
 constexpr float kBackdropScale = 4.25f;
 constexpr uint8_t kBackdropOpacity = 150;
 }  // namespace
@@ -43,33 +42,22 @@ void EatingLayer::HideAllArrowHint() {
 }
 
 int EatingLayer::PickItem() const {
-    const eng::Vec2 world = convertToWorldSpace(touchPoint);
-    for (size_t i = 0; i < foodItems.size(); ++i) {
-        const eng::Sprite* item = foodItems[i].get();
-        const eng::Vec2 local = item->parent() ? item->parent()->convertToNodeSpace(world) : world;
-        if (item->boundingBox().contains(local) && item->isVisible() && item->tag() != kInUseTag &&
-            item->opacity() == 255)
-            return static_cast<int>(i);
-    }
-    return -1;
+    return HitTool(foodItems, this, touchPoint);
 }
 
-void EatingLayer::PickUp(int number, eng::TexturePtr texture) {
+void EatingLayer::PickUp(const eng::Touch& touch, int number, eng::TexturePtr texture) {
     tapHint->stopAllActions();
     tapHint->HideHint();
     TapSound();
-    eng::Sprite* picked = item(number);
-    picked->setVisible(false);
-    picked->setTag(kInUseTag);
-    eng::Sprite* copy = createSprite(this, std::move(texture), touchPoint, kDragZ);
-    copy->setTag(number);
+    eng::Sprite* copy = TakeTool(this, item(number), number, touchPoint);
+    copy->setTexture(std::move(texture));
     dragSprite = copy;
-    isDragging = true;
+    hand.take(touch);
 }
 
 eng::Sprite* EatingLayer::FollowFinger() {
     eng::Sprite* copy = dragSprite.get();
-    if (!isDragging || !copy) return nullptr;
+    if (!hand.holding() || !copy) return nullptr;
     copy->setPosition(touchPoint);
     return copy;
 }
@@ -78,18 +66,17 @@ void EatingLayer::PutBack() {
     eng::Sprite* copy = dragSprite.get();
     HideAllArrowHint();
     tapHint->HideHint();
-    isDragging = false;
+    hand.letGo();
     if (copy && copy->tag() >= 0 && copy->tag() < itemCount()) {
         eng::Sprite* held = item(copy->tag());
         tapHint->ShowTapHintHand(held->position(), 0, 0);
-        held->setTag(0);
-        held->setVisible(true);
+        PutBackTool(held, dragSprite);
     }
     DropCopy();
 }
 
 void EatingLayer::DropCopy() {
-    isDragging = false;
+    hand.letGo();
     if (eng::Sprite* copy = dragSprite.get()) copy->removeFromParent();
     dragSprite.reset();
 }

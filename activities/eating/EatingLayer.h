@@ -1,7 +1,7 @@
-// What the eating table and its two sub-scenes share: a list of items the finger can pick up,
-// the copy of the picked item that follows the finger, and the hint layers. An item is picked
-// up by hiding it and tagging it as in use; letting go early shows it again and points the
-// tapping hand back at it.
+// What the eating table and its two sub-scenes share: a list of items the finger can pick up
+// (through the kit's tool pick-up), the copy of the picked item that follows the finger that
+// picked it, and the hint layers. Letting go early shows the item again and points the tapping
+// hand back at it.
 #pragma once
 
 #include <array>
@@ -13,13 +13,14 @@
 #include "engine/ref.h"
 #include "engine/sprite.h"
 #include "kit/SceneFrame.h"
+#include "kit/ToolPickup.h"
 
 class HintAnimation;
 
 class EatingLayer : public GuardFrameLayer {
   public:
     // Tag of an item that has been picked up (hidden while dragged, for good once used).
-    static constexpr int kInUseTag = 10;
+    static constexpr int kInUseTag = kToolInUseTag;
     static constexpr int kArrowHintCount = 20;
 
     void HideAllArrowHint();
@@ -28,10 +29,10 @@ class EatingLayer : public GuardFrameLayer {
     virtual void ToolsEntry(int) {}
 
     // --- For the tests ---
-    eng::Sprite* item(int i) const { return foodItems[static_cast<size_t>(i)].get(); }
+    eng::Sprite* item(int i) const { return foodItems[static_cast<size_t>(i)]; }
     int itemCount() const { return static_cast<int>(foodItems.size()); }
     eng::Sprite* dragCopy() const { return dragSprite.get(); }
-    bool dragging() const { return isDragging; }
+    bool dragging() const { return hand.holding(); }
     HintAnimation* tapHintLayer() const { return tapHint; }
     HintAnimation* arrowHint(int i) const { return arrowHints[static_cast<size_t>(i)]; }
 
@@ -45,11 +46,10 @@ class EatingLayer : public GuardFrameLayer {
     // The tap hand at z-order 80 and the arrows at 20.
     void AddHints();
 
-    // The first item, in number order, under the touch point (carried into the item's parent
-    // space) that is visible, not in use and fully opaque; -1 for none.
+    // The first item, in number order, under the touch point that can be picked; -1 for none.
     int PickItem() const;
-    // Hides and tags item `number` and makes the copy showing `texture` at the touch point.
-    void PickUp(int number, eng::TexturePtr texture);
+    // `touch` takes item `number` in hand; its copy shows `texture` at the touch point.
+    void PickUp(const eng::Touch& touch, int number, eng::TexturePtr texture);
     // The copy at the finger while an item is dragged; null otherwise.
     eng::Sprite* FollowFinger();
     // The dragged item goes back where it waits: the hand points at it, the copy is removed.
@@ -57,9 +57,9 @@ class EatingLayer : public GuardFrameLayer {
     // Ends the drag without giving the item back: the copy is removed.
     void DropCopy();
 
-    std::vector<eng::Ptr<eng::Sprite>> foodItems;
+    // The layer's own children, never removed.
+    std::vector<eng::Sprite*> foodItems;
     eng::Weak<eng::Sprite> dragSprite;
-    bool isDragging = false;
     HintAnimation* tapHint = nullptr;
     std::array<HintAnimation*, kArrowHintCount> arrowHints{};
 };

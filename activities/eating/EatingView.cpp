@@ -153,10 +153,9 @@ void EatingView::ToolsEntry(int number) {
     if (number == kPizza) ItemEntry(kPizza);
 }
 
-bool EatingView::onTouchBegan(const eng::Touch&) {
-    if (isDragging) return true;
+bool EatingView::onTouchBegan(const eng::Touch& touch) {
     const int hit = PickItem();
-    if (hit >= 0) PickUp(hit, item(hit)->texture());
+    if (hit >= 0) PickUp(touch, hit, item(hit)->texture());
     return true;
 }
 
@@ -169,7 +168,7 @@ void EatingView::onTouchMoved(const eng::Touch&) {
 void EatingView::Eat(eng::Sprite* copy) {
     HideAllArrowHint();
     tapHint->HideHint();
-    isDragging = false;
+    hand.letGo();
     dragSprite.reset();
     Touch_Method(kLock);
     const int number = copy->tag();
@@ -204,5 +203,5 @@ void EatingView::AfterEating(int number) {
 }
 
 void EatingView::onTouchEnded(const eng::Touch&) {
-    if (isDragging) PutBack();
+    if (hand.holding()) PutBack();
 }

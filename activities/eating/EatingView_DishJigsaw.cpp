@@ -71,11 +71,10 @@ bool EatingView_DishJigsaw::init() {
     return true;
 }
 
-bool EatingView_DishJigsaw::onTouchBegan(const eng::Touch&) {
-    if (isDragging) return true;
+bool EatingView_DishJigsaw::onTouchBegan(const eng::Touch& touch) {
     const int hit = PickItem();
     // The copy shows the piece as it looks in its gap, not its tray picture.
-    if (hit >= 0) PickUp(hit, placedPieces[hit]->texture());
+    if (hit >= 0) PickUp(touch, hit, placedPieces[hit]->texture());
     return true;
 }
 
@@ -129,5 +128,5 @@ void EatingView_DishJigsaw::Close() {
 }
 
 void EatingView_DishJigsaw::onTouchEnded(const eng::Touch&) {
-    if (isDragging) PutBack();
+    if (hand.holding()) PutBack();
 }

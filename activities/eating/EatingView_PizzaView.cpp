@@ -87,13 +87,13 @@ int EatingView_PizzaView::TappedThumb() const {
     return -1;
 }
 
-bool EatingView_PizzaView::onTouchBegan(const eng::Touch&) {
+bool EatingView_PizzaView::onTouchBegan(const eng::Touch& touch) {
     const int c = TappedThumb();
     if (c >= 0) {
         AddTopping(c);
-    } else if (!isDragging) {
+    } else {
         const int hit = PickItem();
-        if (hit >= 0) PickUp(hit, item(hit)->texture());
+        if (hit >= 0) PickUp(touch, hit, item(hit)->texture());
     }
     return true;
 }
@@ -179,5 +179,5 @@ void EatingView_PizzaView::Close() {
 }
 
 void EatingView_PizzaView::onTouchEnded(const eng::Touch&) {
-    if (isDragging) PutBack();
+    if (hand.holding()) PutBack();
 }

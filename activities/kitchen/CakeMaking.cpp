@@ -133,20 +133,21 @@ void CakeMaking::ShowArrowHint(int) {
 // ---------------------------------------------------------------------------------------------
 // Touches
 
-bool CakeMaking::onTouchBegan(const eng::Touch&) {
+bool CakeMaking::onTouchBegan(const eng::Touch& touch) {
     if (background->hasRunningAction()) return true;
-    pickTool();
+    pickTool(touch);
     if (mixingBowl->tag() == 1 && mixingBowl->boundingBox().contains(touchPoint))
-        pickBowl(kMixingBowlArrow);
+        pickBowl(touch, kMixingBowlArrow);
     else if (steelBowl->boundingBox().contains(touchPoint) && steelBowl->tag() == 1)
-        pickBowl(kSteelBowlArrow);
+        pickBowl(touch, kSteelBowlArrow);
     return true;
 }
 
-void CakeMaking::pickBowl(eng::Vec2 arrowTarget) {
+void CakeMaking::pickBowl(const eng::Touch& touch, eng::Vec2 arrowTarget) {
     TapButtonSound();
     tapHint->HideHint();
     isDraggingBowl = true;
+    hand.take(touch);
     tapHint->ShowArrowHint(arrowTarget, 0, 0, 0);
 }
 
@@ -157,6 +158,7 @@ void CakeMaking::onTouchMoved(const eng::Touch&) {
         tapHint->HideHint();
         mixingBowl->setTag(2);
         isDraggingBowl = false;
+        hand.letGo();
         HoldTouchOFF(5);
         mixingBowl->setPosition(367, 600);
         pourIntoSteelBowl();
@@ -172,6 +174,7 @@ void CakeMaking::onTouchMoved(const eng::Touch&) {
         steelBowl->setLocalZOrder(2);
         ovenParts[kOvenGlass]->setLocalZOrder(3);
         selectedTool = -1;
+        hand.letGo();
         steelBowl->setPosition(539, 591);
         bake();
     } else if (selectedTool != -1) {
@@ -253,6 +256,7 @@ void CakeMaking::nextHint(int tool) {
     ShowHintOn(tool + 1, 1.0f);
     if (tool == 2) ToolEntry(panelTools[kWhisk], toolHome[kWhisk], 0);
     selectedTool = -1;
+    hand.letGo();
 }
 
 void CakeMaking::drop() {
@@ -264,6 +268,7 @@ void CakeMaking::drop() {
 
 void CakeMaking::toolOneDone() {
     selectedTool = -1;
+    hand.letGo();
     // Not fully opaque: it can no longer be picked.
     panelTools[1]->setOpacity(250);
     ToolExit(panelTools[1], {toolHome[1].x - 2000, toolHome[1].y}, 0);
@@ -279,6 +284,7 @@ void CakeMaking::whiskEnd() {
     panelTools[1]->runAction(eng::moveBy(1.0, {-1000, 0}));
     mixingBowl->runAction(eng::moveTo(0.5, kMixingBowlWaits));
     selectedTool = -1;
+    hand.letGo();
 }
 
 void CakeMaking::steelBowlEntry() {

@@ -41,7 +41,7 @@ class CakeMaking : public CookingLayer {
     bool keepsPanelPicture(int tool) const override { return tool == 1; }
 
   private:
-    void pickBowl(eng::Vec2 arrowTarget);
+    void pickBowl(const eng::Touch& touch, eng::Vec2 arrowTarget);
     void useTool(int tool, eng::Sprite* use);
     void pourStart(int tool);
     void pourEnd();

@@ -77,22 +77,15 @@ void CookingLayer::HideAllArrowHint() {
         if (arrow) arrow->HideArrowHint();
 }
 
-void CookingLayer::pickTool() {
-    // A second finger may take another tool while the first still carries one. That one goes
-    // back as if let go: otherwise its copy stays where the first finger left it and its panel
-    // picture stays hidden for good (the milk, stranded so, would never bring the whisk).
-    int held = selectedTool;
+void CookingLayer::pickTool(const eng::Touch& touch) {
     for (size_t i = 0; i < panelTools.size(); ++i) {
         const eng::Sprite* tool = panelTools[i];
         if (!tool->boundingBox().contains(touchPoint) || tool->scaleX() <= 0 || tool->tag() == 1 ||
             tool->opacity() != 255)
             continue;
-        if (held != -1 && held != static_cast<int>(i)) {
-            toolTouchEnd();
-            held = -1;
-        }
         TapButtonSound();
         selectedTool = static_cast<int>(i);
+        hand.take(touch);
         tapHint->stopAllActions();
         tapHint->HideHint();
         tapHint->ShowArrowHint(arrowTargetFor(selectedTool), 0, 0, 0);
@@ -130,6 +123,7 @@ Panda_Eating* CookingLayer::hub() const {
 
 void CookingLayer::playLoop(const std::string& file) {
     loopSoundId = eng::Audio::get().playEffect(file, true, 1.0f, 0.0f, 1.0f);
+    hand.keepLoop(loopSoundId);
 }
 
 void CookingLayer::stopLoop() {
@@ -155,4 +149,5 @@ void CookingLayer::toolTouchEnd() {
     }
     ShowHintLater(0.5f);
     selectedTool = -1;
+    hand.letGo();
 }

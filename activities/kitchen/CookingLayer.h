@@ -59,9 +59,8 @@ class CookingLayer : public ListenerFrameLayer {
     // ShowHint `delay` seconds from now; a tool picked up meanwhile cancels it.
     void ShowHintLater(float delay);
 
-    // Touch began on a tool: the last hit in tool order is taken, and a different tool still
-    // carried by another finger goes back first.
-    void pickTool();
+    // Touch began on a tool: the last hit in tool order is taken, held by `touch`.
+    void pickTool(const eng::Touch& touch);
     // Where the arrow points while tool `tool` is carried.
     virtual eng::Vec2 arrowTargetFor(int tool) const = 0;
     // The panel pictures that stand for tool `tool` beside the tool itself (shown again on

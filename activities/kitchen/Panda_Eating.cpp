@@ -155,7 +155,7 @@ void Panda_Eating::ShowRise() {
                                         })));
 }
 
-bool Panda_Eating::onTouchBegan(const eng::Touch&) {
+bool Panda_Eating::onTouchBegan(const eng::Touch& touch) {
     if (background->hasRunningAction() || childByTag(kSubSceneTag)) return true;
     for (size_t i = 0; i < panelItems.size(); ++i) {
         eng::Sprite* item = panelItems[i];
@@ -163,6 +163,7 @@ bool Panda_Eating::onTouchBegan(const eng::Touch&) {
             item->tag() != kEatenTag && item->opacity() == 255) {
             TapSound();
             selectedItem = static_cast<int>(i);
+            hand.take(touch);
             hint->stopAllActions();
             hint->HideHint();
             hint->ShowArrowHint(kArrowAt, 0, 0, 0);
@@ -211,6 +212,7 @@ void Panda_Eating::eaten(int which) {
     item->setTag(kEatenTag);
     AppriciationSound(this);
     selectedItem = -1;
+    hand.letGo();
 }
 
 void Panda_Eating::onTouchEnded(const eng::Touch&) {
@@ -227,6 +229,7 @@ void Panda_Eating::toolTouchEnd() {
                                           "ShowHint", [this](float) { ShowHint(); }, 0.4f);
                                   })));
     selectedItem = -1;
+    hand.letGo();
 }
 
 void Panda_Eating::ShowHint() {

@@ -161,9 +161,9 @@ void RiseMaking::ShowArrowHint(int) {
 // ---------------------------------------------------------------------------------------------
 // Touches
 
-bool RiseMaking::onTouchBegan(const eng::Touch&) {
+bool RiseMaking::onTouchBegan(const eng::Touch& touch) {
     if (background->hasRunningAction()) return true;
-    pickTool();
+    pickTool(touch);
 
     eng::Sprite* first = stoveButtons[0];
     eng::Sprite* second = stoveButtons[1];
@@ -258,6 +258,7 @@ void RiseMaking::nextTool() {
     ShowHintOn(kJug, 1.0f);
     ToolEntry(panelTools[kJug], toolHome[kJug], 0);
     selectedTool = -1;
+    hand.letGo();
 }
 
 void RiseMaking::waterStart() {
@@ -277,4 +278,5 @@ void RiseMaking::stoveReady() {
     tapHint->ShowTapHintHand(stoveButtons[0]->position(), 0, 1.0);
     stoveButtons[0]->setTag(kButtonReady);
     selectedTool = -1;
+    hand.letGo();
 }

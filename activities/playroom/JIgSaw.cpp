@@ -89,7 +89,7 @@ void JIgSaw::offer(int i, eng::Vec2 at) {
     thumb->setPosition(at);
 }
 
-bool JIgSaw::onTouchBegan(const eng::Touch&) {
+bool JIgSaw::onTouchBegan(const eng::Touch& touch) {
     if (topPanel->hasRunningAction()) return true;
     for (int i = 0; i < kPieces; ++i) {
         const eng::Sprite* thumb = thumbs[static_cast<size_t>(i)];
@@ -97,9 +97,8 @@ bool JIgSaw::onTouchBegan(const eng::Touch&) {
             thumb->tag() == kPlacedTag || thumb->opacity() != 255)
             continue;
         TapSound();
-        // A second finger on the tray must not strand the piece the first one carries.
-        if (inHand != kNoPiece && inHand != i) putBack();
         inHand = i;
+        hand.take(touch);
     }
     if (closeButton->boundingBox().contains(touchPoint)) {
         playroom::PressClose(this, closeButton);
@@ -133,6 +132,7 @@ void JIgSaw::place(int i) {
     if (old <= kPieces - 2) offer(order[static_cast<size_t>(shownCount)], thumb->position());
     if (shownCount == kAllShown) done();
     inHand = kNoPiece;
+    hand.letGo();
 }
 
 void JIgSaw::done() {

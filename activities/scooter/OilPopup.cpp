@@ -99,7 +99,7 @@ void OilPopup::HideAllArrowHint() {
 // ---------------------------------------------------------------------------------------------
 // Touches
 
-bool OilPopup::onTouchBegan(const eng::Touch&) {
+bool OilPopup::onTouchBegan(const eng::Touch& touch) {
     if (panelBusy()) return true;
     // The oil can has no target: it is never picked, even in the half second in which the
     // garage shrinks this popup away and the panel is idle.
@@ -107,6 +107,7 @@ bool OilPopup::onTouchBegan(const eng::Touch&) {
         if (!garage::IconTakesTouch(panelTools[static_cast<size_t>(part)], touchPoint)) continue;
         TapButtonSound();
         selectedTool = part;
+        hand.take(touch);
         tapHint->stopAllActions();
         tapHint->HideHint();
         if (workTools[static_cast<size_t>(part)]->tag() != garage::kUsedTag)
@@ -136,6 +137,7 @@ void OilPopup::Fit(int part) {
     AddParticle(this, kTargetAt[part], false, true, 10, true);
     AppriciationSound(this);
     selectedTool = -1;
+    hand.letGo();
 
     if (workTools[kFirstPart]->tag() != garage::kUsedTag ||
         workTools[kSecondPart]->tag() != garage::kUsedTag)
@@ -175,6 +177,7 @@ void OilPopup::toolTouchEnd() {
     garage::ReturnToPanel(this, panelTools[tool], workTools[tool], toolHome[tool],
                           [this] { ShowHint(); });
     selectedTool = -1;
+    hand.letGo();
 }
 
 void OilPopup::HandBack() {

@@ -182,9 +182,8 @@ bool Scooter::takesTouchWhileGuarded() const {
     return childByTag(garage::kPopupTag) != nullptr;
 }
 
-bool Scooter::onTouchBegan(const eng::Touch&) {
+bool Scooter::onTouchBegan(const eng::Touch& touch) {
     if (childByTag(garage::kPopupTag)) return true;
-    const int held = selectedTool;
     for (int tool = 0; tool < kToolCount; ++tool) {
         if (!garage::IconTakesTouch(panelTools[static_cast<size_t>(tool)], touchPoint)) continue;
         TapButtonSound();
@@ -198,13 +197,12 @@ bool Scooter::onTouchBegan(const eng::Touch&) {
             selectedTool = -1;
         } else if (tool == kShower) {
             showerParticle->resetSystem();
-            // Taken up again before it was let go (a second finger, or a cancelled touch): the
-            // running loop would be lost and play on for good.
-            if (held == kShower) eng::Audio::get().stopEffect(effectId);
             effectId = eng::Audio::get().playEffect("shower.mp3", true, 1, 0, 1);
+            hand.keepLoop(effectId);
         } else if (tool == kSponge) {
             spongeParticle->resetSystem();
         }
+        if (selectedTool != -1) hand.take(touch);
     }
     return true;
 }
@@ -249,8 +247,6 @@ bool Scooter::copyReaches(int tool, const eng::Sprite* target) const {
 }
 
 void Scooter::onTouchEnded(const eng::Touch&) {
-    // Logged first, lock or not, so the line comes before the stop of a tool's sound.
-    eng::log("Vec2(%.0f,%.0f)", touchPoint.x, touchPoint.y);
     if (!isGuarded()) toolTouchEnd();
 }
 
@@ -263,6 +259,7 @@ void Scooter::toolTouchEnd() {
     garage::ReturnToPanel(this, panelTools[tool], workTools[tool], toolHome[tool],
                           [this] { ShowHint(); });
     selectedTool = -1;
+    hand.letGo();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -366,6 +363,7 @@ void Scooter::Pluck() {
             workTools[kPlucker]->setPosition(garage::kFarAway);
         })));
     selectedTool = -1;
+    hand.letGo();
     Touch_Method(kPluckLock);
 }
 
@@ -384,6 +382,7 @@ void Scooter::FitPart() {
                           ToolEntry(panelTools[kOilCan], toolHome[kOilCan], 0);
                           tapHint->ShowTapHintHand(hintPoint(kOilCan), 0, 1);
                           selectedTool = -1;
+                          hand.letGo();
                       })));
 }
 
@@ -397,6 +396,7 @@ void Scooter::PourOil() {
                                   })));
     Touch_Method(kOilLock);
     selectedTool = -1;
+    hand.letGo();
 }
 
 void Scooter::Leave(int tool) {
@@ -409,6 +409,7 @@ void Scooter::BringInNextTool(int tool) {
     ToolEntry(panelTools[next], toolHome[next], 0);
     tapHint->ShowTapHintHand(hintPoint(tool + 1), 0, 1);
     selectedTool = -1;
+    hand.letGo();
 }
 
 // ---------------------------------------------------------------------------------------------

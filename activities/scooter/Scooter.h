@@ -67,8 +67,8 @@ class Scooter : public GuardFrameLayer {
     bool onTouchBegan(const eng::Touch& touch) override;
     void onTouchMoved(const eng::Touch& touch) override;
     void onTouchEnded(const eng::Touch& touch) override;
-    // The end's line is written by onTouchEnded itself.
-    bool logsTouchEnd() const override { return false; }
+    // The end's line comes first, lock or not, before the stop of a tool's sound.
+    bool logsTouchEndFirst() const override { return true; }
     // An open popup takes the touch before the lock is asked.
     bool takesTouchWhileGuarded() const override;
 

@@ -116,12 +116,13 @@ void TyrePopup::HideAllArrowHint() {
 // ---------------------------------------------------------------------------------------------
 // Touches
 
-bool TyrePopup::onTouchBegan(const eng::Touch&) {
+bool TyrePopup::onTouchBegan(const eng::Touch& touch) {
     if (panelBusy()) return true;
 
     if (garage::IconTakesTouch(panelTools[0], touchPoint)) {
         TapButtonSound();
         selectedTool = 0;
+        hand.take(touch);
         tapHint->stopAllActions();
         tapHint->HideHint();
         ShowArrowHint();
@@ -135,10 +136,9 @@ bool TyrePopup::onTouchBegan(const eng::Touch&) {
         for (size_t k = 0; k < holes.size(); ++k)
             if (holes[k]->tag() != kPatchedTag)
                 arrowHints[k + 1]->ShowArrowHint(holes[k]->position() + kArrowAbove, 0, 0, 0);
-        // A second finger takes a new patch; the first one's copy must not stay behind.
-        if (eng::Sprite* old = patchCopy.get()) old->removeFromParent();
         patchCopy = createSprite(this, patch->texture(), touchPoint, kPatchCopyZ);
         isPatching = true;
+        hand.take(touch);
         break;
     }
     return true;
@@ -166,6 +166,7 @@ void TyrePopup::MovePatch() {
         if (eng::Sprite* stuck = patchCopy.get()) stuck->removeFromParent();
         patchCopy.reset();
         isPatching = false;
+        hand.letGo();
         AddParticle(this, hole->position(), false, true, 10, true);
         AppriciationSound(this);
 
@@ -233,6 +234,7 @@ void TyrePopup::onTouchEnded(const eng::Touch&) {
 }
 
 void TyrePopup::toolTouchEnd() {
+    hand.letGo();
     if (isPatching) {
         HideAllArrowHint();
         tapHint->HideHint();

@@ -246,11 +246,7 @@ void ShoppingView::HideAllArrowHint() {
 // ---------------------------------------------------------------------------------------------
 // Touches
 
-bool ShoppingView::onTouchBegan(const eng::Touch&) {
-    // One thing in hand at a time: a second finger would otherwise take another copy and leave
-    // the first thing hidden for good. It is not taken, so it cannot move or drop the first.
-    if (isDragging || isScanning) return false;
-
+bool ShoppingView::onTouchBegan(const eng::Touch& touch) {
     touchStart = touchPoint;
     aisleLayer->stopAllActions();
 
@@ -271,6 +267,7 @@ bool ShoppingView::onTouchBegan(const eng::Touch&) {
         arrowHints[0]->RoundHint(kCartHint, 0);
         TapSound();
         TakeInHand(item);
+        hand.take(touch);
         draggedIndex = shelfHit;
         isDragging = true;
         draggedTag = item->tag();
@@ -283,6 +280,7 @@ bool ShoppingView::onTouchBegan(const eng::Touch&) {
         tapHint->HideHint();
         arrowHints[0]->RoundHint(kScanPoint, 0);
         TakeInHand(billItems[static_cast<size_t>(billHit)]);
+        hand.take(touch);
         draggedIndex = billHit;
         isScanning = true;
     }
@@ -342,12 +340,6 @@ void ShoppingView::onTouchEnded(const eng::Touch&) {
     ReleaseTouch();
 }
 
-void ShoppingView::onTouchCancelled(const eng::Touch&) {
-    // A cancelled touch lets go of what it held, as a lifted finger does; otherwise the thing
-    // would stay hidden for good, and the list could never be finished.
-    ReleaseTouch();
-}
-
 void ShoppingView::ReleaseTouch() {
     if (isDragging) {
         isDragging = false;
@@ -388,6 +380,7 @@ void ShoppingView::BuyItem() {
     AppriciationSound(this);
 
     isDragging = false;
+    hand.letGo();
     DropCopy();
 
     listThumb(draggedTag)->setTexture(TickedThumbImage(draggedTag));
@@ -405,6 +398,7 @@ void ShoppingView::BuyItem() {
 void ShoppingView::RefuseItem() {
     HideAllArrowHint();
     isDragging = false;
+    hand.letGo();
     PutBack(shelfItems[static_cast<size_t>(draggedIndex)]);
     PlaySound("wrong put 2.mp3");
     eng::Sprite* sign = createSprite(this, "wrong_sign.png", cartBack->position(), kWrongSignZ);
@@ -462,6 +456,7 @@ void ShoppingView::ScanItem() {
                           AppriciationSound(this);
                       })));
     isScanning = false;
+    hand.letGo();
     ShowPrice();
 
     const bool allScanned = std::all_of(billItems.begin(), billItems.end(),

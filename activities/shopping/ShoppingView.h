@@ -74,8 +74,9 @@ class ShoppingView : public GuardFrameLayer {
     bool onTouchBegan(const eng::Touch& touch) override;
     void onTouchMoved(const eng::Touch& touch) override;
     void onTouchEnded(const eng::Touch& touch) override;
-    void onTouchCancelled(const eng::Touch& touch) override;
     bool logsTouchEnd() const override;
+    // One thing in hand at a time; another finger's touch is not even taken.
+    bool takesTouchWhileHeld() const override { return false; }
 
   private:
     void BuildAisle();

@@ -47,25 +47,20 @@ eng::Sprite* ToyRepairCloseUp::PickUp(const eng::Touch& touch, eng::Sprite* icon
     TapSound();
     eng::Sprite* copy = TakeTool(this, icon, number, touchPoint);
     dragSprite = copy;
-    isDragging = true;
-    dragFinger = touch.id;
+    hand.take(touch);
     return copy;
 }
 
 bool ToyRepairCloseUp::HoldsTool(const eng::Touch& touch) const {
-    return isDragging && dragSprite && touch.id == dragFinger;
+    return hand.holds(touch) && dragSprite;
 }
 
 void ToyRepairCloseUp::ReturnTool(eng::Sprite* icon) {
     HideAllArrowHint();
     tapHint->HideHint();
     tapHint->ShowTapHintHand(icon->position(), 0, 0);
-    isDragging = false;
+    hand.letGo();
     PutBackTool(icon, dragSprite);
-}
-
-void ToyRepairCloseUp::onTouchCancelled(const eng::Touch& touch) {
-    if (HoldsTool(touch) && !isGuarded()) onTouchEnded(touch);
 }
 
 void ToyRepairCloseUp::SlideToolIn(int number) {
@@ -108,7 +103,7 @@ void ToyRepairCloseUp::FinishRub(eng::Sprite* water, uint8_t finalOpacity, float
     water->setOpacity(finalOpacity);
     eng::log("Done");
     HideAllArrowHint();
-    isDragging = false;
+    hand.letGo();
     Touch_Method(lock);
     if (eng::Sprite* copy = dragSprite.get()) {
         ToolExit(copy, {copy->positionX() + toyrepair::kSlideOut, copy->positionY()}, 0);

@@ -41,7 +41,7 @@ class ToyRepairCloseUp : public GuardFrameLayer {
     eng::Sprite* backgroundSprite() const { return background; }
     eng::Sprite* tool(int i) const { return tools[static_cast<size_t>(i)]; }
     eng::Sprite* dragCopy() const { return dragSprite.get(); }
-    bool dragging() const { return isDragging; }
+    bool dragging() const { return hand.holding(); }
     HintAnimation* tapHintLayer() const { return tapHint; }
     HintAnimation* arrowHint(int i) const { return arrowHints[static_cast<size_t>(i)]; }
 
@@ -49,14 +49,10 @@ class ToyRepairCloseUp : public GuardFrameLayer {
     // Takes `icon` in hand for the finger of `touch`: the hand hint stops, the tap sounds, and
     // the icon's copy (the kit's pick-up, tagged `number`) follows that finger.
     eng::Sprite* PickUp(const eng::Touch& touch, eng::Sprite* icon, int number);
-    // Whether a tool is in hand and `touch` is the finger holding it: a second finger neither
-    // moves nor drops what the first one carries.
+    // Whether `touch` holds a tool whose copy is still there.
     bool HoldsTool(const eng::Touch& touch) const;
     // The tool let go before its work was done goes back to `icon`; the hand points at it.
     void ReturnTool(eng::Sprite* icon);
-    // A cancelled holding finger lets go as a lifted one does; otherwise the tool would stay in
-    // hand with no finger able to drop it.
-    void onTouchCancelled(const eng::Touch& touch) override;
 
     // Tool `number` slides in; once it has arrived (1 s, during which touches are refused) the
     // hand points just left of it.
@@ -78,11 +74,7 @@ class ToyRepairCloseUp : public GuardFrameLayer {
     eng::Sprite* background = nullptr;
     std::vector<eng::Sprite*> tools;
     eng::Weak<eng::Sprite> dragSprite;
-    bool isDragging = false;
     eng::Weak<eng::ParticleSystem> sprayParticle;
     HintAnimation* tapHint = nullptr;
     toyrepair::ArrowHints arrowHints{};
-
-  private:
-    int dragFinger = 0;
 };

@@ -70,7 +70,6 @@ void ToyRepairPart1::BuildLayout() {
 }
 
 bool ToyRepairPart1::onTouchBegan(const eng::Touch& touch) {
-    if (isDragging) return true;
     const int hit = HitTool(tools, this, touchPoint);
     if (hit < 0) return true;
     // The finger carries the board piece itself, not its tray picture.
@@ -92,7 +91,7 @@ void ToyRepairPart1::PlacePiece(int i) {
     p->setVisible(true);
     HideAllArrowHint();
     tapHint->HideHint();
-    isDragging = false;
+    hand.letGo();
     if (eng::Sprite* copy = dragSprite.get()) copy->removeFromParent();
     dragSprite.reset();
     AddParticle(this, p->position(), false, true, 120, true);

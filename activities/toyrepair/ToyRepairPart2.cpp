@@ -134,7 +134,6 @@ void ToyRepairPart2::ShowHint(int tool) {
 }
 
 bool ToyRepairPart2::onTouchBegan(const eng::Touch& touch) {
-    if (isDragging) return true;
     const int hit = HitTool(tools, this, touchPoint);
     if (hit < 0) return true;
     eng::Sprite* copy = PickUp(touch, tools[static_cast<size_t>(hit)], hit);
@@ -185,7 +184,7 @@ void ToyRepairPart2::onTouchMoved(const eng::Touch& touch) {
 
 void ToyRepairPart2::Pluck(eng::Sprite* bit) {
     Touch_Method(2.5);
-    isDragging = false;
+    hand.letGo();
     bit->setOpacity(254);
     HideAllArrowHint();
     eng::Sprite* copy = dragSprite.get();
@@ -239,7 +238,7 @@ void ToyRepairPart2::DryStep(eng::Sprite* copy) {
 
 void ToyRepairPart2::Stitch(int i) {
     Touch_Method(3.5);
-    isDragging = false;
+    hand.letGo();
     HideAllArrowHint();
     eng::Sprite* c = cracks[static_cast<size_t>(i)];
     if (eng::ParticleSystem* sparkle = eng::ParticleSystem::create("PFruitCut.plist")) {

@@ -84,7 +84,6 @@ void ToyRepairPart3::ShowHint(int tool) {
 }
 
 bool ToyRepairPart3::onTouchBegan(const eng::Touch& touch) {
-    if (isDragging) return true;
     const int hit = HitTool(tools, this, touchPoint);
     if (hit < 0) return true;
     eng::Sprite* copy = PickUp(touch, tools[static_cast<size_t>(hit)], hit);

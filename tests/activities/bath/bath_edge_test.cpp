@@ -204,22 +204,22 @@ TEST_F(BathTest, TouchesOffTheDressPickNothingButAreTaken) {
     EXPECT_TRUE(room()->tool(BathView::kDress)->isVisible());
 }
 
-// A cancelled touch is only logged: the drag goes on, and the next finger's end puts it back.
-TEST_F(BathTest, ACancelledDragGoesOnUntilAFingerEnds) {
+// A cancelled touch is logged and lets go as a lift would; the next finger carries nothing.
+TEST_F(BathTest, ACancelledDragLetsGoAsALiftWould) {
     advance(1.0);
     downAt({380, 443});
     moveTo({400, 450});
     cancel(content({400, 450}));
     EXPECT_EQ(count(logLines(), "touch cancelled"), 1);
-    EXPECT_TRUE(room()->dragging());
-    ASSERT_NE(room()->dragCopy(), nullptr);
-    downAt({200, 300}, 1);
-    moveTo({210, 300}, 1);
-    EXPECT_EQ(room()->dragCopy()->position(), (eng::Vec2{210, 300}));
-    upAt({210, 300}, 1);
+    EXPECT_EQ(VecLogs(logLines()), 0);
     EXPECT_FALSE(room()->dragging());
+    EXPECT_EQ(room()->dragCopy(), nullptr);
     EXPECT_TRUE(room()->tool(BathView::kDress)->isVisible());
     EXPECT_EQ(room()->tool(BathView::kDress)->tag(), 0);
+    downAt({200, 300}, 1);
+    moveTo({210, 300}, 1);
+    EXPECT_FALSE(room()->dragging());
+    upAt({210, 300}, 1);
 }
 
 // The close-up on its own under the room, one tool offered as ToolsEntry brings it.

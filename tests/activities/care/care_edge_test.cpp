@@ -102,6 +102,23 @@ TEST_F(CareTest, TweezersLetGoEarlyGoBackAndRemovedPiecesStayRemoved) {
     EXPECT_FALSE(room()->piece(0)->isVisible());
 }
 
+// Another finger neither moves nor drops the tweezers the first one holds: the first pulls on.
+TEST_F(CareTest, ASecondFingerLeavesTheTweezersToTheFirst) {
+    SkipTo(CareView::kIceBag);
+    PickTool(CareView::kTweezers);
+    moveTo({400, 300});
+    const eng::Vec2 held = room()->dragCopy()->position();
+    downAt({200, 500}, 1);
+    moveTo({220, 520}, 1);
+    EXPECT_EQ(room()->dragCopy()->position(), held);
+    upAt({220, 520}, 1);
+    ASSERT_TRUE(room()->dragging());
+    const eng::Vec2 finger = caretest::PieceTip(room()->piece(0)) + caretest::kTweezersReach;
+    moveTo(finger);
+    upAt(finger);
+    ASSERT_TRUE(advanceUntil([] { return room()->removedPieces() == 1; }, 3.0));
+}
+
 TEST_F(CareTest, TheTubeKeepsWhatItTreatedWhenLetGoEarly) {
     SkipTo(CareView::kTweezers);
     PickTool(CareView::kTube);
@@ -268,6 +285,17 @@ TEST_F(CarePopupTest, LettingTheBudGoKeepsEachSpotsDirt) {
     EXPECT_TRUE(ArrowParked(popup()->arrowHint(1))) << "spot 1 is clean";
     EXPECT_EQ(RubSpot(0), 30);
     EXPECT_EQ(popup()->cleanedSpots(), 2);
+}
+
+TEST_F(CarePopupTest, ASecondFingerLeavesTheBudToTheFirst) {
+    PickEarBud();
+    const eng::Vec2 held = popup()->dragCopy()->position();
+    downAt({200, 500}, 1);
+    moveTo({220, 520}, 1);
+    EXPECT_EQ(popup()->dragCopy()->position(), held);
+    upAt({220, 520}, 1);
+    ASSERT_TRUE(popup()->dragging());
+    EXPECT_EQ(RubSpot(0), 50);
 }
 
 TEST_F(CarePopupTest, TouchesNeverReachTheRoomWhileItIsOpen) {

@@ -206,6 +206,22 @@ TEST_F(DentalStageTest, TheSprayNeedsFiveSecondsWithoutABreak) {
     upAt(dentaltest::kSprayFinger);
 }
 
+// Another finger's moves and lift read nothing of the spray: its 5 s run on unbroken.
+TEST_F(DentalStageTest, ASecondFingerNeitherMovesNorEndsTheSpray) {
+    PlayUpTo(Dental::kSpray);
+    Spray();
+    Dental* d = scene();
+    SettingPanel* panel = d->settingPanelLayer();
+    advance(2.0);
+    downAt({384, 1000}, 1);
+    moveTo({384, 1010}, 1);
+    upAt({384, 1010}, 1);
+    EXPECT_EQ(d->selected(), Dental::kSpray);
+    EXPECT_TRUE(d->dragImage(Dental::kSpray)->hasRunningAction());
+    EXPECT_TRUE(advanceUntil([panel] { return panel->nextButton()->isVisible(); }, 3.1));
+    upAt(dentaltest::kSprayFinger);
+}
+
 TEST_F(DentalStageTest, ThePluckerTakesOneBitPerPickUpEvenOverTwo) {
     PlayUpTo(Dental::kPlucker);
     WaitForTool(Dental::kPlucker);
@@ -296,7 +312,7 @@ TEST_F(DentalStageTest, ATeethPieceFitsOnlyItsOwnGap) {
     EXPECT_FLOAT_EQ(d->piece(k)->scaleX(), 0);
 }
 
-TEST_F(DentalStageTest, APieceTakenOverOrCaughtOnItsWayBackKeepsItsSlot) {
+TEST_F(DentalStageTest, APieceFollowsOnlyItsFingerAndCaughtOnItsWayBackKeepsItsSlot) {
     OpenTeethPopup();
     Dental* d = scene();
     const int k = d->order()[0];
@@ -305,17 +321,22 @@ TEST_F(DentalStageTest, APieceTakenOverOrCaughtOnItsWayBackKeepsItsSlot) {
     downAt(d->slot(0));
     moveTo(away);
     ASSERT_EQ(d->held(), k);
-    // A second finger takes the next slot's piece; the first piece goes back to its slot.
+    const eng::Vec2 carried = d->piece(k)->position();
+    // A second finger neither takes the next slot's piece nor moves or drops the one held.
     clearTrace();
     downAt(d->slot(1), 1);
-    EXPECT_EQ(d->held(), j);
-    EXPECT_EQ(played("TapSound.mp3"), 1);
+    EXPECT_EQ(d->held(), k);
+    EXPECT_EQ(played("TapSound.mp3"), 0);
+    moveTo({300, 300}, 1);
+    EXPECT_EQ(d->piece(k)->position(), carried);
+    upAt({300, 300}, 1);
+    EXPECT_EQ(d->held(), k);
     advance(0.1);
-    EXPECT_EQ(d->piece(k)->position(), d->slot(0));
-    upAt(d->slot(1), 1);
+    EXPECT_EQ(d->piece(k)->position(), carried);
+    EXPECT_EQ(d->piece(j)->position(), d->slot(1));
     upAt(away);
     advance(0.1);
-    EXPECT_EQ(d->piece(j)->position(), d->slot(1));
+    EXPECT_EQ(d->piece(k)->position(), d->slot(0));
 
     // Caught on its 0.1 s way back, the piece is taken from its slot, which stays its home.
     downAt(d->slot(0));
@@ -328,12 +349,6 @@ TEST_F(DentalStageTest, APieceTakenOverOrCaughtOnItsWayBackKeepsItsSlot) {
     EXPECT_EQ(d->held(), k);
     EXPECT_EQ(d->piece(k)->position(), d->slot(0));
     moveTo(away);
-    // A second finger on the very piece held takes it from its slot too.
-    const eng::Vec2 carried = d->piece(k)->position();
-    downAt(carried, 1);
-    EXPECT_EQ(d->held(), k);
-    EXPECT_EQ(d->piece(k)->position(), d->slot(0));
-    upAt(carried, 1);
     upAt(away);
     advance(0.2);
     EXPECT_EQ(d->piece(k)->position(), d->slot(0));

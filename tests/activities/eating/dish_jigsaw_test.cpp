@@ -90,21 +90,31 @@ TEST_F(DishJigsawTest, WhileTheJigsawIsOpenTheTableGetsNoTouch) {
     EXPECT_EQ(count(logLines(), "Vec2(300,300)"), 1) << "the jigsaw's own, once";
 }
 
-TEST_F(DishJigsawTest, ACancelledDragLeavesTheCopyForTheNextTouch) {
+TEST_F(DishJigsawTest, ACancelledDragPutsThePieceBackAsALiftWould) {
     downAt(Jigsaw::TrayPosition(5));
     moveTo({400, 400});
     cancelAt({400, 400});
-    ASSERT_TRUE(jigsaw()->dragging());
-    eng::Sprite* copy = jigsaw()->dragCopy();
-    EXPECT_TRUE(near(copy->position(), {400, 400}));
+    EXPECT_FALSE(jigsaw()->dragging());
+    EXPECT_EQ(jigsaw()->dragCopy(), nullptr);
+    EXPECT_TRUE(jigsaw()->item(5)->isVisible());
 
     downAt({500, 500}, 1);
     moveTo({420, 420}, 1);
-    EXPECT_EQ(jigsaw()->dragCopy(), copy);
-    EXPECT_TRUE(near(copy->position(), {420, 420}));
-    upAt({420, 420}, 1);
-    EXPECT_TRUE(jigsaw()->item(5)->isVisible());
     EXPECT_FALSE(jigsaw()->dragging());
+    upAt({420, 420}, 1);
+}
+
+TEST_F(DishJigsawTest, ASecondFingerLeavesTheCarriedPieceToTheFirst) {
+    downAt(Jigsaw::TrayPosition(0));
+    moveTo({400, 400});
+    downAt(Jigsaw::TrayPosition(1), 1);
+    upAt(Jigsaw::TrayPosition(1), 1);
+    ASSERT_TRUE(jigsaw()->dragging());
+    EXPECT_EQ(jigsaw()->dragCopy()->tag(), 0);
+    EXPECT_TRUE(jigsaw()->item(1)->isVisible());
+    moveAlong({400, 400}, Jigsaw::GapPosition(0), 8);
+    upAt(Jigsaw::GapPosition(0));
+    EXPECT_TRUE(jigsaw()->placedPiece(0)->isVisible());
 }
 
 TEST_F(DishJigsawTest, TheSixthPieceFinishesThePlateAndTheTableThinksOfFruit) {

@@ -177,28 +177,44 @@ TEST_F(EatingTableTest, AFoodIsEatenWhenItsCopyCoversTheMouth) {
     }
 }
 
-TEST_F(EatingTableTest, ACancelledDragLeavesTheCopyForTheNextTouchToCarry) {
+TEST_F(EatingTableTest, ACancelledDragPutsTheFoodBackForTheNextTouchToTake) {
     ServePizza();
     const eng::Vec2 home = table()->item(kPizza)->position();
     downAt(home);
     moveTo({600, 400});
     cancelAt({600, 400});
-    EXPECT_TRUE(table()->dragging());
-    ASSERT_NE(table()->dragCopy(), nullptr);
-    EXPECT_TRUE(near(table()->dragCopy()->position(), {600, 400}));
+    EXPECT_FALSE(table()->dragging());
+    EXPECT_EQ(table()->dragCopy(), nullptr);
+    EXPECT_TRUE(table()->item(kPizza)->isVisible());
     EXPECT_EQ(count(logLines(), "touch cancelled"), 1);
 
-    // A second touch on the food's place picks nothing new: only one item is dragged at a time.
-    eng::Sprite* copy = table()->dragCopy();
+    // The next touch on the food's place takes it up afresh.
     downAt(home, 1);
-    EXPECT_EQ(table()->dragCopy(), copy);
-    EXPECT_EQ(tapSounds(), 1);
+    ASSERT_NE(table()->dragCopy(), nullptr);
+    EXPECT_EQ(tapSounds(), 2);
     moveTo({650, 450}, 1);
-    EXPECT_TRUE(near(copy->position(), {650, 450}));
+    EXPECT_TRUE(near(table()->dragCopy()->position(), {650, 450}));
     upAt({650, 450}, 1);
     EXPECT_FALSE(table()->dragging());
     EXPECT_TRUE(table()->item(kPizza)->isVisible());
     EXPECT_EQ(table()->dragCopy(), nullptr);
+}
+
+// Another finger neither takes, moves nor drops the food the first one carries to the mouth.
+TEST_F(EatingTableTest, ASecondFingerLeavesTheCarriedFoodToTheFirst) {
+    ServePizza();
+    downAt(table()->item(kPizza)->position());
+    moveTo({500, 500});
+    downAt(table()->item(kPizza)->position(), 1);
+    moveTo({210, 310}, 1);
+    upAt({210, 310}, 1);
+    ASSERT_TRUE(table()->dragging());
+    EXPECT_TRUE(near(table()->dragCopy()->position(), {500, 500}));
+    EXPECT_EQ(tapSounds(), 1);
+    moveAlong({500, 500}, EatingView::kMouth, 10);
+    upAt(EatingView::kMouth);
+    EXPECT_FALSE(table()->item(kPizza)->isVisible()) << "eaten, not put back";
+    EXPECT_EQ(count(logLines(), "touch cancelled"), 0);
 }
 
 TEST_F(EatingTableTest, TheBackKeyLeavesTheTableAndTheDragAsTheyAre) {

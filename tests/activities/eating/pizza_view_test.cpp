@@ -148,23 +148,33 @@ TEST_F(PizzaViewTest, TheFourthToppingsPraiseIsHeardAsTheLayerCloses) {
     EXPECT_EQ(praise, 1);
 }
 
-TEST_F(PizzaViewTest, ACancelledDragLeavesTheSpoonsCopyForTheNextTouch) {
+TEST_F(PizzaViewTest, ACancelledDragPutsTheSpoonBackAsALiftWould) {
     downAt(kSpoonAt);
     moveTo({400, 600});
     cancelAt({400, 600});
-    ASSERT_TRUE(pizza()->dragging());
-    eng::Sprite* copy = pizza()->dragCopy();
-    EXPECT_TRUE(near(copy->position(), {400, 600}));
+    EXPECT_FALSE(pizza()->dragging());
+    EXPECT_EQ(pizza()->dragCopy(), nullptr);
+    EXPECT_TRUE(pizza()->item(Pizza::kSpoon)->isVisible());
     EXPECT_EQ(pizza()->sauce()->opacity(), 1);
 
     downAt({300, 700}, 1);
     moveTo({310, 700}, 1);
-    EXPECT_EQ(pizza()->dragCopy(), copy);
-    EXPECT_TRUE(near(copy->position(), {310, 700}));
-    EXPECT_EQ(pizza()->sauce()->opacity(), 2);
+    EXPECT_EQ(pizza()->sauce()->opacity(), 1);
     upAt({310, 700}, 1);
-    EXPECT_FALSE(pizza()->dragging());
-    EXPECT_TRUE(pizza()->item(Pizza::kSpoon)->isVisible());
+}
+
+TEST_F(PizzaViewTest, ASecondFingerNeitherMovesNorDropsTheSpoon) {
+    downAt(kSpoonAt);
+    moveTo({400, 600});
+    downAt({300, 700}, 1);
+    moveTo({310, 700}, 1);
+    upAt({310, 700}, 1);
+    ASSERT_TRUE(pizza()->dragging());
+    EXPECT_TRUE(near(pizza()->dragCopy()->position(), {400, 600}));
+    EXPECT_EQ(pizza()->sauce()->opacity(), 1);
+    moveTo({400, 610});
+    EXPECT_EQ(pizza()->sauce()->opacity(), 2);
+    upAt({400, 610});
 }
 
 }  // namespace

@@ -91,19 +91,20 @@ TEST_F(CakeMakingTest, AHintDueWhileAToolIsCarriedDoesNotShow) {
     EXPECT_TRUE(handOn(layer->home(0)));
 }
 
-// A second finger takes another tool while the first still carries the milk: the milk goes back
-// to the panel, so it can still be used and bring the whisk.
-TEST_F(CakeMakingTest, AToolTakenByASecondFingerSendsTheCarriedOneBack) {
+// A second finger on another tool while the first carries the milk takes nothing and drops
+// nothing; the milk goes back only with its own finger, and can still be used to bring the whisk.
+TEST_F(CakeMakingTest, ASecondFingerNeitherTakesAToolNorDropsTheCarriedOne) {
     dragIn({layer->home(2), {600, 900}}, false);
     ASSERT_EQ(layer->selected(), 2);
+    const eng::Vec2 carried = layer->useSprite(2)->position();
     down(at(layer->home(0)), 1);
-    EXPECT_EQ(layer->selected(), 0);
+    EXPECT_EQ(layer->selected(), 2);
     move(at({200, 900}), 1);
-    advance(0.3);
-    EXPECT_EQ(layer->useSprite(2)->position(), CookingLayer::kUseParking);
-    EXPECT_EQ(layer->panelTool(2)->opacity(), 255);
-    EXPECT_EQ(layer->panelTool(0)->opacity(), 0);
     up(at({200, 900}), 1);
+    advance(0.3);
+    EXPECT_EQ(layer->selected(), 2);
+    EXPECT_EQ(layer->useSprite(2)->position(), carried);
+    EXPECT_EQ(layer->panelTool(0)->opacity(), 255);
     up(at({600, 900}));
     advance(0.6);
     EXPECT_TRUE(layer->canPick(2));

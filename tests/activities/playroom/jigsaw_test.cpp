@@ -162,17 +162,20 @@ TEST_F(JigsawTest, APieceDroppedElsewhereOrOnAnotherPlaceGoesBackToTheTray) {
     EXPECT_EQ(puzzle->thumbnail(i)->tag(), JIgSaw::kPlacedTag);
 }
 
-TEST_F(JigsawTest, ASecondFingerOnTheTrayPutsTheCarriedPieceBack) {
+TEST_F(JigsawTest, ASecondFingerOnTheTrayNeitherTakesNorDropsTheCarriedPiece) {
     JIgSaw* puzzle = openPuzzle(1);
     ASSERT_NE(puzzle, nullptr);
     const int a = puzzle->orderAt(0), b = puzzle->orderAt(1);
     pickAndMove(puzzle, a, {400, 150}, 0);
+    const eng::Vec2 carried = puzzle->piece(a)->position();
     downIn(puzzle, puzzle->thumbnail(b)->position(), 1);
-    EXPECT_EQ(puzzle->pieceInHand(), b);
+    EXPECT_EQ(puzzle->pieceInHand(), a);
+    upIn(puzzle, puzzle->thumbnail(b)->position(), 1);
+    EXPECT_EQ(puzzle->pieceInHand(), a);
+    EXPECT_EQ(puzzle->piece(a)->position(), carried);
+    upIn(puzzle, {400, 150}, 0);
     EXPECT_EQ(puzzle->piece(a)->position(), JIgSaw::kPieceParking);
     EXPECT_EQ(puzzle->thumbnail(a)->opacity(), 255) << "piece a can be taken again";
-    upIn(puzzle, {400, 150}, 0);
-    upIn(puzzle, puzzle->thumbnail(b)->position(), 1);
     frames(1);
     placePiece(puzzle, a);
     placePiece(puzzle, b);

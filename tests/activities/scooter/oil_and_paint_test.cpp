@@ -57,6 +57,25 @@ TEST_F(OilPopupTest, AFittedPartCannotBePickedAgain) {
     EXPECT_EQ(oil->tapHintLayer()->tapHand()->position(), HintAnimation::kTapHandParking);
 }
 
+// A second finger on the other part takes nothing: the part held is fitted by its own finger
+// and the close-up still hands back.
+TEST_F(OilPopupTest, ASecondFingerOnTheOtherPartLeavesTheCarriedOneToItsFinger) {
+    WaitForOilTouches();
+    const eng::Vec2 target = oil->silhouette(OilPopup::kFirstPart)->position();
+    downAt(oil->item(OilPopup::kFirstPart)->position());
+    moveTo({300, 300});
+    downAt(oil->item(OilPopup::kSecondPart)->position(), 1);
+    upAt(oil->item(OilPopup::kSecondPart)->position(), 1);
+    EXPECT_EQ(oil->selected(), OilPopup::kFirstPart);
+    moveTo({target.x, target.y - 100});
+    upAt({target.x, target.y - 100});
+    EXPECT_EQ(oil->copy(OilPopup::kFirstPart)->tag(), garage::kUsedTag);
+    advance(0.3);
+    FitMachinePart(OilPopup::kSecondPart);
+    EXPECT_EQ(oil->copy(OilPopup::kSecondPart)->tag(), garage::kUsedTag);
+    EXPECT_TRUE(advanceUntil([] { return popup<OilPopup>() == nullptr; }, 14.0));
+}
+
 TEST_F(OilPopupTest, ThePourRunsOnItsOwnAndHandsBackTwelveSecondsOn) {
     WaitForOilTouches();
     FitMachinePart(OilPopup::kSecondPart);

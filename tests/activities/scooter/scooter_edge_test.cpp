@@ -113,9 +113,9 @@ TEST_F(ScooterTest, ToolsLetGoEarlyKeepTheirProgressAndFlyBack) {
     upAt(kSpongeOverBody);
 }
 
-// The end of a touch is logged before the tool's sound is stopped, and the shower taken up a
-// second time before it was let go stops its first loop rather than losing it.
-TEST_F(ScooterTest, TheShowerLetGoIsLoggedFirstAndTakenTwiceLeavesNoLoopBehind) {
+// The end of a touch is logged before the tool's sound is stopped, every end is logged, and a
+// second finger on the shower neither starts a second loop nor stops the first one's.
+TEST_F(ScooterTest, TheShowerLetGoIsLoggedFirstAndASecondFingerStartsNoLoop) {
     Soap();
     WaitForTool(Scooter::kShower);
     clearTrace();
@@ -124,8 +124,10 @@ TEST_F(ScooterTest, TheShowerLetGoIsLoggedFirstAndTakenTwiceLeavesNoLoopBehind) 
     std::vector<std::string> loops;
     for (const eng::Trace::Line& line : traceLines())
         if (line.kind == "sfx-loop") loops.push_back(line.text.substr(line.text.find("id=")));
-    ASSERT_EQ(loops.size(), 2u);
+    ASSERT_EQ(loops.size(), 1u);
     upAt(kShowerOverBody, 1);
+    EXPECT_FALSE(stopped("shower.mp3"));
+    EXPECT_EQ(scooter()->selected(), Scooter::kShower);
     upAt(kShowerOverBody);
 
     const std::vector<eng::Trace::Line>& lines = traceLines();
@@ -134,13 +136,32 @@ TEST_F(ScooterTest, TheShowerLetGoIsLoggedFirstAndTakenTwiceLeavesNoLoopBehind) 
             if (lines[i].kind == kind && lines[i].text.rfind(text, 0) == 0) return i;
         return lines.size();
     };
-    const size_t firstStop = first("sfx-stop", loops[0]);
-    const size_t secondStop = first("sfx-stop", loops[1]);
-    const size_t released = first("log", "Vec2(");
-    EXPECT_LT(firstStop, released);  // stopped when the second finger took the shower
-    EXPECT_LT(released, secondStop);
-    EXPECT_LT(secondStop, lines.size());
+    const size_t stop = first("sfx-stop", loops[0]);
+    size_t released = lines.size();
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].kind == "log" && lines[i].text.rfind("Vec2(", 0) == 0) released = i;
+    EXPECT_LT(released, stop);  // the holding finger's end, the second line
+    EXPECT_LT(stop, lines.size());
     EXPECT_EQ(logged("Vec2(300,350)"), 2);
+}
+
+// A cancelled touch lets the shower go as a lift would and stops its loop; the next touch
+// anywhere carries nothing.
+TEST_F(ScooterTest, ACancelledShowerTouchLetsGoAndStopsItsLoop) {
+    Scooter* g = scooter();
+    Soap();
+    WaitForTool(Scooter::kShower);
+    downAt(PickPoint(Scooter::kShower));
+    moveTo({400, 400});
+    cancel(content({400, 400}));
+    EXPECT_TRUE(stopped("shower.mp3"));
+    EXPECT_EQ(g->selected(), -1);
+    advance(0.5);
+    downAt({200, 700});
+    moveTo({250, 700});
+    EXPECT_EQ(g->workCopy(Scooter::kShower)->position(), garage::kCopyParking);
+    upAt({250, 700});
+    EXPECT_EQ(played("shower.mp3"), 1);
 }
 
 TEST_F(ScooterTest, TheShowerRinsesOnlyOnceTheSoapingIsDoneAndPointsItsHintInside) {

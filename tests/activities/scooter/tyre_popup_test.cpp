@@ -126,7 +126,7 @@ TEST_F(TyrePopupTest, PatchesArePickedOnlyOnceFullyUpAndEachHoleTakesOne) {
     EXPECT_EQ(tyre->patchInHand(), nullptr);
 }
 
-TEST_F(TyrePopupTest, ACopyOverTwoHolesPatchesBothAndASecondFingerLeavesNoCopyBehind) {
+TEST_F(TyrePopupTest, ACopyOverTwoHolesPatchesBothAndASecondFingerTakesNoPatch) {
     FixTyreUpToPatches();
     // Hole 2 moved next to hole 1, so one copy covers both.
     tyre->hole(2)->setPosition(tyre->hole(1)->position() + eng::Vec2{10, 10});
@@ -134,12 +134,16 @@ TEST_F(TyrePopupTest, ACopyOverTwoHolesPatchesBothAndASecondFingerLeavesNoCopyBe
     downAt(tyre->patch(3)->position(), 1);
     ASSERT_TRUE(tyre->patching());
     const eng::Vec2 first = tyre->hole(1)->position();
-    moveTo({first.x + 55, first.y - 45}, 1);
+    const eng::Vec2 over{first.x + 55, first.y - 45};
+    moveTo(over, 1);
+    EXPECT_NE(tyre->hole(1)->tag(), TyrePopup::kPatchedTag) << "the second finger moves nothing";
+    upAt(over, 1);
+    EXPECT_TRUE(tyre->patching()) << "nor drops the first finger's patch";
+    moveTo(over);
     EXPECT_EQ(tyre->hole(1)->tag(), TyrePopup::kPatchedTag);
     EXPECT_EQ(tyre->hole(2)->tag(), TyrePopup::kPatchedTag);
-    EXPECT_EQ(tyre->hole(2)->texture(), tyre->patch(3)->texture());
-    upAt({first.x + 55, first.y - 45}, 1);
-    upAt(tyre->patch(1)->position());
+    EXPECT_EQ(tyre->hole(2)->texture(), tyre->patch(1)->texture());
+    upAt(over);
     // Only the popup's own sprites are left: no copy at the copy's z-order.
     for (eng::Node* child : tyre->children())
         EXPECT_NE(child->localZOrder(), 100);
