@@ -211,7 +211,7 @@ TEST_F(BathTest, ACancelledDragLetsGoAsALiftWould) {
     moveTo({400, 450});
     cancel(content({400, 450}));
     EXPECT_EQ(count(logLines(), "touch cancelled"), 1);
-    EXPECT_EQ(VecLogs(logLines()), 0);
+    EXPECT_EQ(touchEndsLogged(), 0);
     EXPECT_FALSE(room()->dragging());
     EXPECT_EQ(room()->dragCopy(), nullptr);
     EXPECT_TRUE(room()->tool(BathView::kDress)->isVisible());
