@@ -2,6 +2,7 @@
 // The SDL backend lives in engine/window/sdl/; nothing else in the engine includes SDL.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,15 +16,22 @@ struct WindowEvent {
     enum class Kind {
         Quit,
         MouseDown,
-        MouseMove,
+        MouseMove,  // with the left or the right button held
         MouseUp,
+        FingerDown,  // a touchscreen's contacts
+        FingerMove,
+        FingerUp,
         Back,
         FocusLost,
         FocusGained,
         Screenshot
     };
+    enum class Button { Left, Right };
     Kind kind = Kind::Quit;
-    Vec2 pixels;  // in frame pixels (the window's scale undone), for mouse events
+    Vec2 pixels;                   // in frame pixels (the window's scale undone), for pointers
+    Button button = Button::Left;  // MouseDown, MouseUp
+    bool ctrl = false;             // MouseDown: a Ctrl key was held
+    int64_t finger = 0;            // Finger*: the touchscreen's own id for the contact
 };
 
 class Window {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/log.h"
-#include "engine/render/frame.h"
 #include "engine/render/missing_asset.h"
 #include "runners/options.h"
+#include "runners/recording.h"
 #include "runners/script.h"
 #include "runners/session.h"
 
@@ -19,26 +19,23 @@ constexpr double kFrame = 1.0 / 60.0;
 
 const char* kUsage =
     "usage: brimwell-headless [--screen WxH] [--seed N] [--writable DIR] [--until SECONDS]\n"
-    "         [--script FILE] [--trace FILE|-] [--screenshot SECONDS:FILE]... [--assets DIR]\n"
+    "         [--script FILE | --replay RECORDING] [--record FILE] [--trace FILE|-]\n"
+    "         [--screenshot SECONDS:FILE]... [--assets DIR]\n"
     "         [--host KEY=VALUE]...   (online=0|1, consent=TEXT, ad-after=S, ad-pause=S)\n";
-
-struct Shot {
-    double time;
-    std::string file;
-    bool done = false;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     runner::SessionOptions options;
-    std::string scriptFile, traceFile;
+    std::string scriptFile, replayFile, recordFile, traceFile;
     double until = -1;
-    std::vector<Shot> shots;
+    bool screenGiven = false;
+    runner::Shots shots;
 
     runner::ArgReader args(argc, argv);
     while (args.more()) {
         const std::string flag = args.next();
+        screenGiven = screenGiven || flag == "--screen";
         const runner::SharedFlag shared = runner::readSharedFlag(args, flag, options, traceFile);
         if (shared == runner::SharedFlag::Bad) return args.fail(kUsage);
         if (shared == runner::SharedFlag::Read) continue;
@@ -46,15 +43,16 @@ int main(int argc, char** argv) {
         if (flag == "--help" || flag == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
+        } else if (flag == "--replay") {
+            if (!args.value(flag, replayFile)) return args.fail(kUsage);
+        } else if (flag == "--record") {
+            if (!args.value(flag, recordFile)) return args.fail(kUsage);
         } else if (flag == "--until") {
             if (!args.value(flag, v) || !runner::parseSeconds(v, until)) return args.fail(kUsage);
         } else if (flag == "--script") {
             if (!args.value(flag, scriptFile)) return args.fail(kUsage);
         } else if (flag == "--screenshot") {
-            Shot s;
-            if (!args.value(flag, v) || !runner::parseShot(v, s.time, s.file))
-                return args.fail(kUsage);
-            shots.push_back(s);
+            if (!args.value(flag, v) || !shots.add(v)) return args.fail(kUsage);
         } else if (flag == "--host") {
             std::pair<std::string, std::string> kv;
             if (!args.value(flag, v) || !runner::parseKeyValue(v, kv)) return args.fail(kUsage);
@@ -69,8 +67,27 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!scriptFile.empty() && !replayFile.empty()) {
+        std::fprintf(stderr, "brimwell-headless: --script and --replay do not go together\n");
+        return 2;
+    }
     runner::ParsedScript script;
-    if (!scriptFile.empty()) {
+    runner::TempFolder replayFolder;
+    if (!replayFile.empty()) {
+        runner::Recording recording = runner::readRecording(replayFile, kFrame);
+        if (!recording.error.empty()) {
+            std::fprintf(stderr, "brimwell-headless: %s: %s\n", replayFile.c_str(),
+                         recording.error.c_str());
+            return 2;
+        }
+        script = std::move(recording.script);
+        if (!runner::replayOptions(recording.header, screenGiven, options, replayFolder)) {
+            std::fprintf(stderr, "brimwell-headless: cannot make a writable folder\n");
+            return 3;
+        }
+        if (until < 0 && recording.header.end >= 0)
+            until = std::max(recording.header.end, shots.last() + kFrame);
+    } else if (!scriptFile.empty()) {
         script = runner::parseScriptFile(scriptFile, kFrame);
         if (!script.error.empty()) {
             std::fprintf(stderr, "brimwell-headless: %s: %s\n", scriptFile.c_str(),
@@ -78,11 +95,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (until < 0) {
-        until = script.endTime() + 0.5;
-        for (const Shot& s : shots)
-            until = std::max(until, s.time + kFrame);
-    }
+    if (until < 0) until = std::max(script.endTime() + 0.5, shots.last() + kFrame);
+    if (!recordFile.empty()) runner::ensureSeed(options);
 
     if (!traceFile.empty() && !eng::Trace::get().setOutputFile(traceFile)) {
         std::fprintf(stderr, "brimwell-headless: cannot write trace %s\n", traceFile.c_str());
@@ -104,26 +118,20 @@ int main(int argc, char** argv) {
         return 3;
     }
 
-    size_t next = 0;
-    const auto& events = script.events;
-    while (session.time() + 1e-9 < until) {
-        // Events due by the start of this frame arrive before it, each on its own.
-        while (next < events.size() && events[next].time <= session.time() + 1e-9) {
-            runner::deliver(session, events[next]);
-            ++next;
-        }
-        session.frame(kFrame);
-        for (Shot& s : shots) {
-            if (!s.done && session.time() + 1e-9 >= s.time) {
-                s.done = true;
-                if (!eng::saveScreenshot(s.file)) {
-                    std::fprintf(stderr, "brimwell-headless: cannot write %s\n", s.file.c_str());
-                    return 4;
-                }
-                std::printf("screenshot %.3f %s\n", session.time(), s.file.c_str());
-            }
-        }
+    runner::Recorder recorder;
+    if (!recordFile.empty() &&
+        !recorder.open(recordFile, runner::recordingHeader(options, session))) {
+        std::fprintf(stderr, "brimwell-headless: cannot write %s\n", recordFile.c_str());
+        return 2;
     }
+    size_t next = 0;
+    while (session.time() + 1e-9 < until) {
+        next = runner::deliverDue(session, script.events, next,
+                                  recorder.isOpen() ? &recorder : nullptr);
+        session.frame(kFrame);
+        if (!shots.takeDue(session.time(), "brimwell-headless")) return 4;
+    }
+    recorder.end(session.time());
     eng::Trace::get().setOutputFile("");
     if (!missing.empty()) {
         std::fprintf(stderr, "brimwell-headless: %s\n", missing.c_str());

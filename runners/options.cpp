@@ -1,11 +1,14 @@
 #include "runners/options.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/Globals.h"
 #include "engine/director.h"
+#include "engine/render/frame.h"
+#include "runners/recording.h"
 #include "runners/session.h"
 
 namespace runner {
@@ -116,6 +119,47 @@ void deliver(Session& session, const ScriptEvent& e) {
             session.configureHost(e.key, e.value);
             break;
     }
+}
+
+size_t deliverDue(Session& session, const std::vector<ScriptEvent>& events, size_t next,
+                  Recorder* recorder) {
+    for (; next < events.size() && events[next].time <= session.time() + 1e-9; ++next) {
+        ScriptEvent e = events[next];
+        if (recorder) {
+            e.x = recordedPoint(e.x);
+            e.y = recordedPoint(e.y);
+            recorder->add(e, session.time());
+        }
+        deliver(session, e);
+    }
+    return next;
+}
+
+bool Shots::add(const std::string& spec) {
+    Shot s;
+    if (!parseShot(spec, s.time, s.file)) return false;
+    shots_.push_back(s);
+    return true;
+}
+
+double Shots::last() const {
+    double t = 0;
+    for (const Shot& s : shots_)
+        t = std::max(t, s.time);
+    return t;
+}
+
+bool Shots::takeDue(double seconds, const char* program) {
+    for (Shot& s : shots_) {
+        if (s.done || seconds + 1e-9 < s.time) continue;
+        s.done = true;
+        if (!eng::saveScreenshot(s.file)) {
+            std::fprintf(stderr, "%s: cannot write %s\n", program, s.file.c_str());
+            return false;
+        }
+        std::printf("screenshot %.3f %s\n", seconds, s.file.c_str());
+    }
+    return true;
 }
 
 }  // namespace runner

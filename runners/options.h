@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/geometry.h"
 #include "runners/script.h"
 
 namespace runner {
 
+class Recorder;
 class Session;
 struct SessionOptions;
 
@@ -43,5 +45,30 @@ SharedFlag readSharedFlag(ArgReader& args, const std::string& flag, SessionOptio
 
 // Hands one script event to the session.
 void deliver(Session& session, const ScriptEvent& event);
+// Hands the session, one by one, the events due by the start of its next frame, from `next` on;
+// returns the index of the first one not yet due. With a recorder, each is first rounded as a
+// recording holds it, then written down, so that the run is the one its recording replays.
+size_t deliverDue(Session& session, const std::vector<ScriptEvent>& events, size_t next,
+                  Recorder* recorder = nullptr);
+
+// The pictures asked for with --screenshot SECONDS:FILE, each taken after the first frame that
+// ends at or after its time.
+class Shots {
+  public:
+    bool add(const std::string& spec);
+    // The latest time asked for (0 when none).
+    double last() const;
+    // Takes those due, printing "screenshot <seconds> <file>" for each; false (with a message)
+    // when one cannot be written.
+    bool takeDue(double seconds, const char* program);
+
+  private:
+    struct Shot {
+        double time;
+        std::string file;
+        bool done = false;
+    };
+    std::vector<Shot> shots_;
+};
 
 }  // namespace runner

@@ -1,5 +1,8 @@
-// brimwell: the whole game in a window, played with the mouse as one finger.
+// brimwell: the whole game in a window, played with the mouse or a touchscreen; a session can be
+// recorded as a runner script and a recording replayed.
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/Globals.h"
@@ -11,6 +14,8 @@
 #include "engine/render/pixman/pixman_canvas.h"
 #include "engine/window.h"
 #include "runners/options.h"
+#include "runners/pointer_fingers.h"
+#include "runners/recording.h"
 #include "runners/session.h"
 
 namespace {
@@ -19,7 +24,8 @@ constexpr double kFrame = 1.0 / 60.0;
 
 const char* kUsage =
     "usage: brimwell [--screen WxH] [--scale S] [--offline] [--consent TEXT]\n"
-    "         [--ad-after SECONDS] [--seed N] [--trace FILE] [--writable DIR]\n";
+    "         [--ad-after SECONDS] [--seed N] [--trace FILE] [--writable DIR] [--no-sound]\n"
+    "         [--record FILE | --replay RECORDING] [--screenshot SECONDS:FILE]...\n";
 
 // Labelled placeholders for what the host shows: the banner at the top, the box ad, and the
 // full-screen ad, drawn over the game so a person sees when the game asks for each.
@@ -65,6 +71,89 @@ class HostOverlay {
     eng::Node* full_ = nullptr;
 };
 
+// What the person does, as the game's input: each pointer event through the fingers, each one
+// the game gets rounded as a recording holds it and written down when recording. A press while
+// the full-screen advert shows closes it and reaches the game no further.
+class PlayerInput {
+  public:
+    PlayerInput(runner::Session& session, runner::Recorder& recorder)
+        : session_(session), recorder_(recorder) {}
+
+    void handle(const eng::WindowEvent& e, bool advertShown) {
+        using K = eng::WindowEvent::Kind;
+        using Event = runner::ScriptEvent;
+        const auto button = e.button == eng::WindowEvent::Button::Left
+                                ? runner::PointerFingers::Button::Left
+                                : runner::PointerFingers::Button::Right;
+        const bool down = e.kind == K::MouseDown || e.kind == K::FingerDown;
+        if (down && advertShown) send(Event::Kind::Host, "close-ad", "1");
+        switch (e.kind) {
+            case K::MouseDown:
+                touch(fingers_.mouseDown(button, e.ctrl, e.pixels, advertShown));
+                break;
+            case K::MouseMove:
+                touch(fingers_.mouseMove(e.pixels));
+                break;
+            case K::MouseUp:
+                touch(fingers_.mouseUp(button, e.pixels));
+                break;
+            case K::FingerDown:
+                touch(fingers_.screenDown(e.finger, e.pixels, advertShown));
+                break;
+            case K::FingerMove:
+                touch(fingers_.screenMove(e.finger, e.pixels));
+                break;
+            case K::FingerUp:
+                touch(fingers_.screenUp(e.finger, e.pixels));
+                break;
+            case K::Back:
+                send(Event::Kind::KeyBack);
+                break;
+            case K::FocusLost:
+                send(Event::Kind::Background);
+                break;
+            case K::FocusGained:
+                send(Event::Kind::Foreground);
+                break;
+            default:
+                break;
+        }
+    }
+
+  private:
+    void send(runner::ScriptEvent::Kind kind, const std::string& key = "",
+              const std::string& value = "") {
+        runner::ScriptEvent e;
+        e.kind = kind;
+        e.key = key;
+        e.value = value;
+        deliver(e);
+    }
+    void touch(const std::optional<runner::FingerTouch>& t) {
+        if (!t) return;
+        using Phase = eng::TouchPhase;
+        using Kind = runner::ScriptEvent::Kind;
+        runner::ScriptEvent e;
+        e.kind = t->phase == Phase::Began   ? Kind::Down
+                 : t->phase == Phase::Moved ? Kind::Move
+                 : t->phase == Phase::Ended ? Kind::Up
+                                            : Kind::Cancel;
+        e.id = t->id;
+        const eng::Vec2 design = session_.designPoint(t->pixels);
+        e.x = runner::recordedPoint(design.x);
+        e.y = runner::recordedPoint(design.y);
+        deliver(e);
+    }
+    void deliver(const runner::ScriptEvent& e) {
+        recorder_.add(e, session_.time());
+        runner::deliver(session_, e);
+    }
+
+    runner::Session& session_;
+    runner::Recorder& recorder_;
+    runner::PointerFingers fingers_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,11 +161,16 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     runner::SessionOptions options;
     options.sound = true;
+    // Ctrl+C in the terminal ends a recording as closing the window does.
+    options.windowTakesSignals = true;
     float scale = 0;
-    std::string traceFile;
+    std::string traceFile, recordFile, replayFile;
+    bool screenGiven = false;
+    runner::Shots shots;
     runner::ArgReader args(argc, argv);
     while (args.more()) {
         const std::string flag = args.next();
+        screenGiven = screenGiven || flag == "--screen";
         const runner::SharedFlag shared = runner::readSharedFlag(args, flag, options, traceFile);
         if (shared == runner::SharedFlag::Bad) return args.fail(kUsage);
         if (shared == runner::SharedFlag::Read) continue;
@@ -99,11 +193,43 @@ int main(int argc, char** argv) {
             options.host.emplace_back("ad-after", v);
         } else if (flag == "--no-sound") {
             options.sound = false;
+        } else if (flag == "--record") {
+            if (!args.value(flag, recordFile)) return args.fail(kUsage);
+        } else if (flag == "--replay") {
+            if (!args.value(flag, replayFile)) return args.fail(kUsage);
+        } else if (flag == "--screenshot") {
+            if (!args.value(flag, v) || !shots.add(v)) return args.fail(kUsage);
         } else {
             std::fprintf(stderr, "brimwell: unknown option %s\n%s", flag.c_str(), kUsage);
             return 2;
         }
     }
+    if (!recordFile.empty() && !replayFile.empty()) {
+        std::fprintf(stderr, "brimwell: --record and --replay do not go together\n");
+        return 2;
+    }
+    // A replay plays the recording's events at their frames and ends where the session did.
+    runner::ParsedScript replay;
+    double replayEnd = -1;
+    runner::TempFolder replayFolder;
+    if (!replayFile.empty()) {
+        runner::Recording recording = runner::readRecording(replayFile, kFrame);
+        if (!recording.error.empty()) {
+            std::fprintf(stderr, "brimwell: %s: %s\n", replayFile.c_str(), recording.error.c_str());
+            return 2;
+        }
+        replay = std::move(recording.script);
+        replayEnd = recording.header.end >= 0 ? recording.header.end : replay.endTime() + 0.5;
+        replayEnd = std::max(replayEnd, shots.last() + kFrame);
+        if (!runner::replayOptions(recording.header, screenGiven, options, replayFolder)) {
+            std::fprintf(stderr, "brimwell: cannot make a writable folder\n");
+            return 3;
+        }
+        // The replay's trace is what it is for: it goes beside the replay's store by default.
+        replayFolder.keep();
+        if (traceFile.empty()) traceFile = options.writable + "/trace.txt";
+    }
+    if (!recordFile.empty()) runner::ensureSeed(options);
     if (!traceFile.empty() && !eng::Trace::get().setOutputFile(traceFile)) {
         std::fprintf(stderr, "brimwell: cannot write trace %s\n", traceFile.c_str());
         return 2;
@@ -121,53 +247,40 @@ int main(int argc, char** argv) {
         return 3;
     }
 
+    runner::Recorder recorder;
+    if (!recordFile.empty()) {
+        if (!recorder.open(recordFile, runner::recordingHeader(options, session))) {
+            std::fprintf(stderr, "brimwell: cannot write %s\n", recordFile.c_str());
+            return 2;
+        }
+        std::printf("recording to %s (seed %u)\n", recordFile.c_str(), options.seed);
+    }
+    PlayerInput input(session, recorder);
+    size_t nextReplayed = 0;
+
     HostOverlay overlay;
     eng::PixmanCanvas canvas(int(options.screen.width), int(options.screen.height));
-    int shots = 0;
-    bool down = false;
+    int savedShots = 0;
     uint64_t shownVersion = ~uint64_t(0);
     double next = window->seconds();
     bool open = true;
     while (open) {
-        const std::string state = session.hostState();
+        const bool advertShown = HostOverlay::fullShown(session.hostState());
         open = window->poll([&](const eng::WindowEvent& e) {
-            using K = eng::WindowEvent::Kind;
-            switch (e.kind) {
-                case K::MouseDown:
-                    if (HostOverlay::fullShown(state)) {
-                        session.configureHost("close-ad", "1");
-                        break;
-                    }
-                    down = true;
-                    session.touchPixels(eng::TouchPhase::Began, 0, e.pixels);
-                    break;
-                case K::MouseMove:
-                    if (down) session.touchPixels(eng::TouchPhase::Moved, 0, e.pixels);
-                    break;
-                case K::MouseUp:
-                    if (down) session.touchPixels(eng::TouchPhase::Ended, 0, e.pixels);
-                    down = false;
-                    break;
-                case K::Back:
-                    session.backKey();
-                    break;
-                case K::FocusLost:
-                    session.background();
-                    break;
-                case K::FocusGained:
-                    session.foreground();
-                    break;
-                case K::Screenshot: {
-                    const std::string path = eng::Files::get().writablePath() + "screenshot-" +
-                                             std::to_string(++shots) + ".png";
-                    if (eng::saveScreenshot(path)) std::printf("screenshot: %s\n", path.c_str());
-                    break;
-                }
-                case K::Quit:
-                    break;
+            if (e.kind == eng::WindowEvent::Kind::Screenshot) {
+                const std::string path = eng::Files::get().writablePath() + "screenshot-" +
+                                         std::to_string(++savedShots) + ".png";
+                if (eng::saveScreenshot(path)) std::printf("screenshot: %s\n", path.c_str());
+            } else if (replayFile.empty()) {
+                input.handle(e, advertShown);
             }
         });
+        if (!replayFile.empty()) {
+            if (session.time() + 1e-9 >= replayEnd) break;
+            nextReplayed = runner::deliverDue(session, replay.events, nextReplayed);
+        }
         session.frame(kFrame);
+        if (!shots.takeDue(session.time(), "brimwell")) open = false;
         eng::renderFrame(canvas);
         overlay.update(session.hostState());
         overlay.draw(canvas);
@@ -181,6 +294,9 @@ int main(int argc, char** argv) {
         if (window->seconds() > next + 0.25) next = window->seconds();
         window->sleepUntil(next);
     }
+    recorder.end(session.time());
     eng::Trace::get().setOutputFile("");
+    if (!recordFile.empty()) std::printf("recording: %s\n", recordFile.c_str());
+    if (!traceFile.empty()) std::printf("trace: %s\n", traceFile.c_str());
     return 0;
 }

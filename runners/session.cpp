@@ -1,5 +1,9 @@
 #include "runners/session.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "app/GameApp.h"
 #include "app/Globals.h"
 #include "bridge/NativeEntryPoints.h"
@@ -9,8 +13,35 @@
 #include "engine/files.h"
 #include "engine/random.h"
 #include "engine/store.h"
+#include "engine/store_file.h"
 
 namespace runner {
+
+namespace {
+
+// The store's file when it is an intact store; a damaged one is set aside at open, as if absent.
+std::string readStore(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return eng::store_file::decode(text.str()) ? text.str() : std::string();
+}
+
+bool startStore(const std::string& path, const std::string& text, std::string& error) {
+    if (std::filesystem::exists(path)) {
+        error = "the writable folder already holds a settings store (" + path +
+                "); a replay brings its own";
+        return false;
+    }
+    if (!text.empty() &&
+        !(eng::store_file::writeTemp(path, text) && eng::store_file::commit(path))) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 bool Session::start(const SessionOptions& o, std::string& error) {
     eng::Files& files = eng::Files::get();
@@ -19,7 +50,10 @@ bool Session::start(const SessionOptions& o, std::string& error) {
         error = "cannot use the writable folder";
         return false;
     }
-    eng::Store::get().open(files.writablePath() + "settings.store");
+    const std::string storePath = files.writablePath() + "settings.store";
+    if (o.store && !startStore(storePath, *o.store, error)) return false;
+    storeAtStart_ = readStore(storePath);
+    eng::Store::get().open(storePath);
     if (!o.assets.empty()) {
         files.clearSearchPaths();
         files.addSearchPath(o.assets);
@@ -39,6 +73,7 @@ bool Session::start(const SessionOptions& o, std::string& error) {
 
     std::vector<std::string> vmOptions;
     if (o.checkJni) vmOptions.push_back("-Xcheck:jni");
+    if (o.windowTakesSignals) vmOptions.push_back("-Xrs");
     if (!desktop::startHost(desktop::HostKind::Full, vmOptions)) {
         error = "cannot start the Java host stand-in";
         return false;
@@ -99,6 +134,11 @@ void Session::foreground() {
 
 void Session::configureHost(const std::string& key, const std::string& value) {
     desktop::configureHost(key, value);
+}
+
+eng::Vec2 Session::designPoint(eng::Vec2 pixels) const {
+    const eng::Vec2 world = eng::director().viewToWorld(pixels);
+    return {world.x, world.y - HeightAdjust};
 }
 
 std::string Session::hostState() const {

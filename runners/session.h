@@ -2,6 +2,7 @@
 // game's native-init hook, GameApp's launch, then frames of 1/60 s of game time.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,11 @@ struct SessionOptions {
     std::vector<std::pair<std::string, std::string>> host;  // configure(key, value) pairs
     bool checkJni = false;
     bool sound = false;  // real audio (the player)
+    // The VM leaves SIGINT and SIGTERM to the window, which turns them into a clean quit.
+    bool windowTakesSignals = false;
+    // A replay's: the settings store's file to start from (empty text: no store). The writable
+    // folder must not hold a store of its own.
+    std::optional<std::string> store;
 };
 
 class Session {
@@ -41,8 +47,13 @@ class Session {
     void foreground();
     void configureHost(const std::string& key, const std::string& value);
     std::string hostState() const;
+    // View pixels as design points of the content area (touch's inverse).
+    eng::Vec2 designPoint(eng::Vec2 pixels) const;
+    // The settings store's file as start() found it (empty when there was none).
+    const std::string& storeAtStart() const { return storeAtStart_; }
 
   private:
+    std::string storeAtStart_;
     bool inBackground_ = false;
     double clock_ = 0;
 };

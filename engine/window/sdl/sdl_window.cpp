@@ -71,19 +71,50 @@ class SdlWindow final : public Window {
                 case SDL_QUIT:
                     handler({WindowEvent::Kind::Quit, {}});
                     return false;
+                // A touchscreen's contacts come as finger events; the mouse events SDL makes
+                // of them as well would be a second copy.
                 case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.button != SDL_BUTTON_LEFT) break;
-                    handler({WindowEvent::Kind::MouseDown, toFrame(e.button.x, e.button.y)});
+                case SDL_MOUSEBUTTONUP: {
+                    if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                    if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT)
+                        break;
+                    out.kind = e.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::Kind::MouseDown
+                                                             : WindowEvent::Kind::MouseUp;
+                    out.pixels = toFrame(e.button.x, e.button.y);
+                    out.button = e.button.button == SDL_BUTTON_LEFT ? WindowEvent::Button::Left
+                                                                    : WindowEvent::Button::Right;
+                    out.ctrl = ctrlHeld_;
+                    handler(out);
                     break;
+                }
                 case SDL_MOUSEMOTION:
-                    if (!(e.motion.state & SDL_BUTTON_LMASK)) break;
-                    handler({WindowEvent::Kind::MouseMove, toFrame(e.motion.x, e.motion.y)});
+                    if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                    if (!(e.motion.state & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK))) break;
+                    out.kind = WindowEvent::Kind::MouseMove;
+                    out.pixels = toFrame(e.motion.x, e.motion.y);
+                    handler(out);
                     break;
-                case SDL_MOUSEBUTTONUP:
-                    if (e.button.button != SDL_BUTTON_LEFT) break;
-                    handler({WindowEvent::Kind::MouseUp, toFrame(e.button.x, e.button.y)});
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP:
+                    // A touchpad's fingers steer the mouse pointer; only a screen's are touches.
+                    if (SDL_GetTouchDeviceType(e.tfinger.touchId) != SDL_TOUCH_DEVICE_DIRECT) break;
+                    out.kind = e.type == SDL_FINGERDOWN     ? WindowEvent::Kind::FingerDown
+                               : e.type == SDL_FINGERMOTION ? WindowEvent::Kind::FingerMove
+                                                            : WindowEvent::Kind::FingerUp;
+                    // Finger positions are shares of the window, whose contents are the frame.
+                    out.pixels = {e.tfinger.x * float(frameW_), e.tfinger.y * float(frameH_)};
+                    out.finger = int64_t(e.tfinger.fingerId);
+                    handler(out);
+                    break;
+                // Ctrl is followed event by event (a key event carries the modifiers as they are
+                // after it): by the time the queue is read the keyboard may be further on than
+                // at a press in it.
+                case SDL_KEYDOWN:
+                    ctrlHeld_ = (e.key.keysym.mod & KMOD_CTRL) != 0;
                     break;
                 case SDL_KEYUP:
+                    ctrlHeld_ = (e.key.keysym.mod & KMOD_CTRL) != 0;
                     if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
                         e.key.keysym.sym == SDLK_AC_BACK)
                         handler({WindowEvent::Kind::Back, {}});
@@ -128,6 +159,7 @@ class SdlWindow final : public Window {
     int frameW_ = 0, frameH_ = 0;
     float scale_ = 1.f;
     Uint64 start_ = 0;
+    bool ctrlHeld_ = false;
 };
 
 }  // namespace
