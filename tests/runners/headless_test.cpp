@@ -128,10 +128,44 @@ TEST_F(Headless, ADamagedAssetFailsTheRunAsAMissingOneDoes) {
 
 TEST_F(Headless, BadOptionsAreRefused) {
     for (const char* args :
-         {"--screen 10", "--until", "--host online", "--screenshot 3", "--frobnicate"}) {
+         {"--screen 10", "--until", "--host online", "--screenshot 3", "--frobnicate", "--replay",
+          "--record", "--script a.txt --replay b.txt"}) {
         const Outcome r = runHeadless(args);
         EXPECT_EQ(r.status, 2) << args << "\n" << r.out;
     }
+}
+
+// A recording holds what its session started with, the settings store included, so a replay
+// needs no flags and gives the session's trace to its last line.
+TEST_F(Headless, ARecordingReplaysWithItsOwnSettingsAndTheSameTrace) {
+    const std::string script = write("s.txt",
+                                     "at 10 tap 384 500\n"
+                                     "at 11 drag 100 600 600 600 20\n"
+                                     "at 11.3 down 50.004 60 1\n"
+                                     "at 11.5 up 50 60 1\n"
+                                     "at 12 key back\n");
+    const std::string session = "--screen 720x1280 --seed 9 --host ad-after=1 --writable " +
+                                path("w") + " --script " + script;
+    // The second session finds the store the first one left.
+    ASSERT_EQ(runHeadless(session).status, 0);
+    const Outcome recorded =
+        runHeadless(session + " --record " + path("rec.txt") + " --trace " + path("a.txt"));
+    ASSERT_EQ(recorded.status, 0) << recorded.out;
+    const std::string rec = slurp(path("rec.txt"));
+    EXPECT_NE(rec.find("# screen 720x1280\n# seed 9\n# host ad-after=1\n# store "),
+              std::string::npos)
+        << rec;
+
+    const Outcome replayed = runHeadless("--replay " + path("rec.txt") + " --trace " +
+                                         path("b.txt") + " --screenshot 1:" + path("b.png"));
+    ASSERT_EQ(replayed.status, 0) << replayed.out;
+    EXPECT_EQ(slurp(path("b.txt")), slurp(path("a.txt")));
+    EXPECT_EQ(pngSize(path("b.png")), std::make_pair(720, 1280));
+
+    // A folder with a store of its own would start the replay elsewhere.
+    const Outcome refused = runHeadless("--replay " + path("rec.txt") + " --writable " + path("w"));
+    EXPECT_EQ(refused.status, 3);
+    EXPECT_NE(refused.out.find("already holds a settings store"), std::string::npos) << refused.out;
 }
 
 // The shell walk as CI runs it: every activity played to its end through the runner, with the
