@@ -136,7 +136,8 @@ void Scooter::createPanel() {
     workTools[kSponge]->addChild(spongeParticle, -1);
     spongeParticle->stopSystem();
 
-    showerParticle = eng::ParticleSystem::create("shower_view1_particle.plist");
+    // The garage's own spray: the bath's file is aimed for the bath's turn, not for this flip.
+    showerParticle = eng::ParticleSystem::create("shower_garage_particle.plist");
     showerParticle->setPosition(kShowerSprayAt);
     showerParticle->setScaleY(-1);
     workTools[kShower]->addChild(showerParticle, 10);
@@ -252,6 +253,7 @@ void Scooter::onTouchEnded(const eng::Touch&) {
 
 void Scooter::toolTouchEnd() {
     showerParticle->stopSystem();
+    spongeParticle->stopSystem();
     if (selectedTool == -1) return;
     eng::Audio::get().stopEffect(effectId);
     HideAllArrowHint();

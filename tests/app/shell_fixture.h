@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/log.h"
 #include "engine/menu.h"
 #include "engine/node.h"
+#include "engine/particles.h"
 #include "kit/SceneFrame.h"
 #include "kit/SettingPanel.h"
 #include "runners/script.h"
@@ -199,6 +201,24 @@ class ShellTest : public gametest::GameTest {
         return n;
     }
     static bool IsTouchEndLine(const std::string& text) { return text.rfind("Vec2(", 0) == 0; }
+    // Whether the spray of `system`, leaving its origin the way it is aimed on screen, falls
+    // (downwards) onto `target`'s box on screen within `reach` points.
+    static bool sprayFallsOn(const eng::ParticleSystem* system, const eng::Node* target,
+                             float reach = 800) {
+        const float a = system->angle() * 3.14159265f / 180;
+        const eng::Vec2 from = system->convertToWorldSpace({0, 0});
+        const eng::Vec2 way = system->convertToWorldSpace({std::cos(a), std::sin(a)}) - from;
+        const float length = std::hypot(way.x, way.y);
+        if (length == 0 || way.y >= 0) return false;
+        const eng::Size s = target->contentSize();
+        const eng::Vec2 a0 = target->convertToWorldSpace({0, 0});
+        const eng::Vec2 a1 = target->convertToWorldSpace({s.width, s.height});
+        const eng::Rect box{std::min(a0.x, a1.x), std::min(a0.y, a1.y), std::abs(a1.x - a0.x),
+                            std::abs(a1.y - a0.y)};
+        for (float t = 0; t <= reach; t += 5)
+            if (box.contains(from + way * (t / length))) return true;
+        return false;
+    }
     // How often `text` stands in `lines`.
     static int count(const std::vector<std::string>& lines, const std::string& text) {
         return static_cast<int>(std::count(lines.begin(), lines.end(), text));

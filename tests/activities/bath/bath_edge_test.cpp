@@ -290,6 +290,18 @@ TEST_F(BathZoomTest, AShowerLetGoStopsAndRunsAgainWhenTakenUp) {
     EXPECT_EQ(z->dragCopy()->position(), z->tool(BathViewZoom::Shower)->position());
 }
 
+TEST_F(BathZoomTest, TheShowerSpraysDownOntoThePandaInTheTub) {
+    z->foam1()->setOpacity(255);
+    Offer(BathViewZoom::Shower);
+    moveTo({340, 900});
+    const eng::ParticleSystem* spray = nullptr;
+    for (const eng::Node* child : z->dragCopy()->children())
+        if (auto* p = dynamic_cast<const eng::ParticleSystem*>(child)) spray = p;
+    ASSERT_NE(spray, nullptr);
+    EXPECT_TRUE(sprayFallsOn(spray, z->foam1()));
+    upAt({340, 900});
+}
+
 // The close-up does not swallow: the room under it takes the same touches, with nothing to pick.
 TEST_F(BathZoomTest, TheBottleTiltsOnceAndTheRoomBelowPicksNothing) {
     clearTrace();

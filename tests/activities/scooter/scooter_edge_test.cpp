@@ -260,7 +260,7 @@ TEST_F(ScooterTest, TheRubbingSoundRepeatsAtMostEveryTwoSeconds) {
 }
 
 // The sponge's bubbles start when it is picked, up to 50 of them (the file alone gives 30).
-TEST_F(ScooterTest, TheSpongeFoamsWithUpToFiftyBubbles) {
+TEST_F(ScooterTest, TheSpongeFoamsWithUpToFiftyBubblesWhileHeld) {
     WaitForTool(Scooter::kSponge);
     eng::ParticleSystem* bubbles = scooter()->spongeBubbles();
     EXPECT_FALSE(bubbles->isActive());
@@ -269,6 +269,23 @@ TEST_F(ScooterTest, TheSpongeFoamsWithUpToFiftyBubbles) {
     EXPECT_GT(bubbles->particleCount(), 40);
     EXPECT_LE(bubbles->particleCount(), 50);
     upAt(kSpongeOverBody);
+    // Let go early, it foams no more: its bubbles die out on the parked copy.
+    advance(2.0);
+    EXPECT_FALSE(bubbles->isActive());
+}
+
+TEST_F(ScooterTest, TheShowerSpraysDownOntoTheScooterUnderItsHead) {
+    WaitForTool(Scooter::kSponge);
+    Soap();
+    WaitForTool(Scooter::kShower);
+    downAt(PickPoint(Scooter::kShower));
+    // The head, at the shower's left end, over the body: the shower is held 200 right of and
+    // 100 above the finger, its head 350 left of its centre.
+    const eng::Sprite* body = scooter()->piece(Scooter::kBody);
+    moveTo(body->position() + eng::Vec2{150, 0});
+    EXPECT_TRUE(scooter()->showerSpray()->isActive());
+    EXPECT_TRUE(sprayFallsOn(scooter()->showerSpray(), body));
+    upAt(body->position() + eng::Vec2{150, 0});
 }
 
 TEST_F(ScooterTest, TheBackKeyLeavesTheGarageAsItIs) {
