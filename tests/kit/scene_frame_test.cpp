@@ -13,6 +13,16 @@ struct Seen {
     int began = 0, moved = 0, ended = 0, cancelled = 0, keys = 0;
 };
 
+// Whether the test scenes' began handlers pick something up, with a looping sound.
+bool gPicks = false;
+
+template <class Scene>
+void PickUp(Scene& scene, const eng::Touch& touch) {
+    if (!gPicks) return;
+    scene.hand.take(touch);
+    scene.hand.keepLoop(eng::Audio::get().playEffect("shower.mp3", true));
+}
+
 // A guard-family scene under any class name of the frame table.
 class GuardScene : public GuardFrameLayer {
   public:
@@ -30,7 +40,12 @@ class GuardScene : public GuardFrameLayer {
     eng::Node* background = nullptr;
 
   protected:
-    bool onTouchBegan(const eng::Touch&) override { return ++counts->began, true; }
+    template <class Scene>
+    friend void PickUp(Scene&, const eng::Touch&);
+    bool onTouchBegan(const eng::Touch& touch) override {
+        PickUp(*this, touch);
+        return ++counts->began, true;
+    }
     void onTouchMoved(const eng::Touch&) override { ++counts->moved; }
     void onTouchEnded(const eng::Touch&) override { ++counts->ended; }
     void onTouchCancelled(const eng::Touch&) override { ++counts->cancelled; }
@@ -51,7 +66,12 @@ class ListenerScene : public ListenerFrameLayer {
     std::vector<eng::Vec2> endedAt;
 
   protected:
-    bool onTouchBegan(const eng::Touch&) override { return ++counts->began, true; }
+    template <class Scene>
+    friend void PickUp(Scene&, const eng::Touch&);
+    bool onTouchBegan(const eng::Touch& touch) override {
+        PickUp(*this, touch);
+        return ++counts->began, true;
+    }
     void onTouchMoved(const eng::Touch&) override { ++counts->moved; }
     void onTouchEnded(const eng::Touch&) override {
         ++counts->ended;
@@ -75,6 +95,7 @@ class SceneFrameTest : public KitTest {
     }
     void TearDown() override {
         KitTest::TearDown();
+        gPicks = false;
         GuardScene::name = "BathView";
         ListenerScene::name = "Panda_Eating";
     }
@@ -279,6 +300,56 @@ TEST_F(SceneFrameTest, CancelledTouchEndsAtItsLastPoint) {
     ASSERT_EQ(scene->endedAt.size(), 1u);
     EXPECT_EQ(scene->endedAt[0], (eng::Vec2{350, 420}));
     EXPECT_TRUE(logs().empty());
+}
+
+// While a touch holds what the scene picked up, another touch reaches none of the scene's
+// handlers (the guard family still logs its end); the holder's cancel ends the hold as its lift
+// would and stops the hold's loop, after which a second finger is heard as a first.
+TEST_F(SceneFrameTest, OnlyTheHoldingTouchReachesTheScene) {
+    gPicks = true;
+    const struct {
+        bool guardFamily;
+        std::vector<std::string> logs;
+    } cases[] = {{true, {"Vec2(110,110)", "touch cancelled"}}, {false, {}}};
+    for (const auto& c : cases) {
+        seen = {};
+        if (c.guardFamily)
+            run<GuardScene>();
+        else
+            run<ListenerScene>();
+        down({300, 400});
+        down({100, 100}, 1);
+        move({110, 110}, 1);
+        up({110, 110}, 1);
+        EXPECT_EQ(seen.began, 1) << c.guardFamily;
+        EXPECT_EQ(seen.moved, 0) << c.guardFamily;
+        EXPECT_EQ(seen.ended, 0) << c.guardFamily;
+        move({320, 420});
+        EXPECT_EQ(seen.moved, 1) << c.guardFamily;
+        cancel({320, 420});
+        EXPECT_EQ(seen.ended, 1) << c.guardFamily;
+        EXPECT_EQ(seen.cancelled, 0) << c.guardFamily;
+        const std::vector<std::string> loops = traceTexts("sfx-loop");
+        ASSERT_EQ(loops.size(), 1u) << c.guardFamily;
+        EXPECT_EQ(traceTexts("sfx-stop"), (std::vector<std::string>{loops[0].substr(13)}))
+            << c.guardFamily;
+        EXPECT_EQ(logs(), c.logs) << c.guardFamily;
+        down({500, 500}, 1);
+        EXPECT_EQ(seen.began, 2) << c.guardFamily;
+        up({500, 500}, 1);
+    }
+}
+
+// A hold whose touch ended while the listener was off is over: the next touch is heard.
+TEST_F(SceneFrameTest, AHoldWhoseEndWentUnheardIsOver) {
+    gPicks = true;
+    ListenerScene* scene = run<ListenerScene>();
+    down({300, 400});
+    scene->DisableTouch();
+    up({300, 400});
+    scene->EnableTouch();
+    down({100, 100}, 1);
+    EXPECT_EQ(seen.began, 2);
 }
 
 TEST_F(SceneFrameTest, BackKeySwitchFollowsTheTable) {

@@ -144,13 +144,16 @@ TEST_F(ScooterTest, TheSameSwatchAgainRepeatsItsBurst) {
 }
 
 TEST_F(ScooterTest, ASecondCloseTapDoesNotEndTheLevelAgain) {
-    openPopup<Scooter_Color>(10);
+    Scooter_Color* picker = openPopup<Scooter_Color>(10);
     WaitForPicker();
     tapAt(SwatchAt(4));
     clearTrace();
     tapAt(kClose);
-    advance(0.2);  // the picker is shrinking away
-    tapAt(kClose);
+    frames(2);
+    // The picker has begun to shrink, its close button still under the finger.
+    ASSERT_LT(picker->scale(), 1.f);
+    ASSERT_GT(picker->scale(), 0.5f);
+    tapNode(picker->close());
     EXPECT_EQ(played("cheer.mp3"), 1);
     EXPECT_EQ(played("pop_up_close.mp3"), 1);
     EXPECT_EQ(scooter()->repainted()->texture(), eng::loadTexture("SColor_Use4.png"));
