@@ -17,12 +17,14 @@ const char* kUsage =
     "usage: brimwell-monkey [--scenes FILE] [--only NAME[,NAME...]] [--seeds N[,N...]]\n"
     "         [--minutes M] [--long] [--screen WxH] [--gestures N] [--print-gestures]\n"
     "         [--trace FILE] [--repeat-check] [--inject FAULT] [--restless] [--render-every N]\n"
+    "         [--starts-only]\n"
     "  --minutes M       simulated minutes of input per start scene and seed (default 1)\n"
     "  --long            an hour per start scene (--minutes 60)\n"
     "  --screen WxH      frame size in pixels (default 1080x2340)\n"
     "  --gestures N      stop each run's input after N gestures (to narrow a failure down)\n"
     "  --trace FILE      each run's trace to FILE-<start scene>-<seed>\n"
     "  --render-every N  draws every Nth frame, as the window would (default: never)\n"
+    "  --starts-only     only enters each start scene, which must be reached (a prefix's check)\n"
     "  --repeat-check    runs the first start scene's first seed twice; the traces must agree\n"
     "  --inject FAULT    the harness's self-test: makes a fault its checks must report\n"
     "                    (leak, missing-asset, bad-asset, lock, no-way-out; lost-hold\n"
@@ -169,6 +171,8 @@ int main(int argc, char** argv) {
                 std::fputs(kUsage, stderr);
                 return 2;
             }
+        } else if (flag == "--starts-only") {
+            options.startsOnly = true;
         } else if (flag == "--print-gestures") {
             options.printGestures = true;
         } else if (flag == "--trace" && hasValue) {

@@ -23,6 +23,15 @@ if(TARGET runner_core)
   set_tests_properties(monkey PROPERTIES FAIL_REGULAR_EXPRESSION "${JNI_WARNING_REGEX}")
 endif()
 
+# The start prefixes reach their start scenes on other screen shapes too (the short mode above
+# covers 1080 x 2340); seed 3 has the playroom's toys hop early.
+foreach(screen 1536x2048 720x1280 1200x1920)
+  if(TARGET brimwell-monkey)
+    add_test(NAME monkey_starts_${screen}
+      COMMAND brimwell-monkey --seeds 3 --starts-only --screen ${screen})
+  endif()
+endforeach()
+
 # The harness's own test: each check reports the fault the monkey makes for it.
 function(monkey_finds name scene fault pattern)
   if(TARGET brimwell-monkey)

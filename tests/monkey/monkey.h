@@ -46,7 +46,8 @@ struct Options {
     // Draw every Nth frame, as the window would, so that the sanitizers watch the renderer too
     // (0: never; the game steps without drawing otherwise).
     int renderEvery = 0;
-    std::string traceFile;  // where the run's trace goes as well (empty: nowhere)
+    bool startsOnly = false;  // only enter each start scene: its prefix must reach its target
+    std::string traceFile;    // where the run's trace goes as well (empty: nowhere)
     Fault inject = Fault::None;
     std::string reproduce;  // the command that repeats a run, without --only and --seeds
 };

@@ -45,9 +45,7 @@ bool Run::enter() {
     // a prefix may miss there; the monkey then goes on where it is. The first entry of a
     // seed is always the same, and must reach its target.
     if (!targetPresent_ && result_.entries == 1) {
-        const bool usualScreen = options_.screenWidth == 1080 && options_.screenHeight == 2340;
-        fail("the start did not reach " + start_.target +
-             (usualScreen ? "" : " (prefix scripts are written for a 1080 x 2340 screen)"));
+        fail("the start did not reach " + start_.target);
         return false;
     }
     return true;

@@ -67,6 +67,11 @@ RunResult Run::go() {
     baselines_["LevelScreen"] = outsideNodes();
     watchScene_ = eng::director().runningScene();
 
+    if (options_.startsOnly) {
+        enter();
+        finish();
+        return result_;
+    }
     if (enter()) {
         inject(Fault::Leak);
         inject(Fault::MissingAsset);
