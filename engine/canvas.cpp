@@ -28,6 +28,23 @@ Texture::Texture(std::string name, int width, int height, std::vector<uint32_t> 
     pixels_.resize(size_t(width_) * size_t(height_));
 }
 
+Texture::Texture(std::string name, int width, int height, DecodeLater, Decoder decoder)
+    : name_(std::move(name)),
+      width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      placeholder_(false),
+      decoder_(std::move(decoder)),
+      serial_(nextSerial()) {}
+
+void Texture::decode() const {
+    Decoder decoder = std::move(decoder_);
+    decoder_ = nullptr;
+    Decoded d = decoder();
+    pixels_ = std::move(d.pixels);
+    placeholder_ = d.placeholder;
+    pixels_.resize(size_t(width_) * size_t(height_));
+}
+
 Texture::~Texture() {
     auto* images = static_cast<PixmanTextureImage*>(backend_);
     if (!images) return;
@@ -38,6 +55,7 @@ Texture::~Texture() {
 
 void* Texture::backendImage() const {
     if (backend_ || width_ == 0 || height_ == 0) return backend_;
+    if (decoder_) decode();
     auto* images = new PixmanTextureImage;
     // pixman only reads a source image; the pixels stay immutable.
     auto* bits = const_cast<uint32_t*>(pixels_.data());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,11 +14,21 @@ namespace eng {
 
 enum class BlendMode { Normal, Additive };
 
-// A decoded picture: premultiplied ARGB8888 pixels, row 0 at the top. Immutable once made.
+// A picture: premultiplied ARGB8888 pixels, row 0 at the top. Immutable once made, though a
+// picture read from a file may be decoded only when its pixels are first needed.
 class Texture {
   public:
+    struct Decoded {
+        std::vector<uint32_t> pixels;
+        bool placeholder = false;
+    };
+    using Decoder = std::function<Decoded()>;
+    struct DecodeLater {};
+
     Texture(std::string name, int width, int height, std::vector<uint32_t> pixels,
             bool placeholder = false);
+    // A picture of a known size whose decoder runs once, the first time its pixels are needed.
+    Texture(std::string name, int width, int height, DecodeLater, Decoder decoder);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -26,18 +37,29 @@ class Texture {
     int width() const { return width_; }
     int height() const { return height_; }
     Size size() const { return {float(width_), float(height_)}; }
-    const std::vector<uint32_t>& pixels() const { return pixels_; }
-    bool isPlaceholder() const { return placeholder_; }
+    const std::vector<uint32_t>& pixels() const {
+        if (decoder_) decode();
+        return pixels_;
+    }
+    // Whether the picture stands in for one that could not be read (known once decoded).
+    bool isPlaceholder() const {
+        if (decoder_) decode();
+        return placeholder_;
+    }
+    bool isDecoded() const { return !decoder_; }
     // Unique within a run, unlike the address a freed texture's successor may get.
     uint64_t serial() const { return serial_; }
     // The renderer's own image object for this texture (created on first use).
     void* backendImage() const;
 
   private:
+    void decode() const;
+
     std::string name_;
     int width_, height_;
-    std::vector<uint32_t> pixels_;
-    bool placeholder_;
+    mutable std::vector<uint32_t> pixels_;
+    mutable bool placeholder_;
+    mutable Decoder decoder_;
     uint64_t serial_;
     mutable void* backend_ = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/scheduler.h"
+#include "engine/sprite.h"
 
 namespace eng {
 
@@ -120,6 +121,7 @@ void Director::setScene(Scene* next) {
     if (old) {
         old->onExit();
         old->cleanup();
+        sceneGone_ = true;
     }
     next->onEnter();
 }
@@ -130,6 +132,7 @@ void Director::finishTransition() {
     if (t->out) {
         t->out->onExit();
         t->out->cleanup();
+        sceneGone_ = true;
     }
     detail::bumpTreeVersion();
 }
@@ -164,6 +167,11 @@ void Director::step(double dt) {
         }
     }
     pool_.drain();
+    if (sceneGone_) {
+        // The scene that went is freed by now: what it alone showed goes with it.
+        sceneGone_ = false;
+        releaseUnusedTextures();
+    }
 }
 
 void Director::pause() {
@@ -311,6 +319,7 @@ void Director::reset() {
     scheduler_->clear();
     dispatcher_->clear();
     pool_.drain();
+    sceneGone_ = false;
     g_touches.clear();
     dispatcher_->setEnabled(true);
     detail::bumpTreeVersion();

@@ -3,7 +3,8 @@
 //
 // A frame, step(dt): posted tasks run; then, unless the frame loop is stopped: a pending scene
 // change takes effect; unless paused, actions step, then timers, then node updates; then the
-// autorelease pool drains. Input is dispatched as it arrives, between frames.
+// autorelease pool drains, and when a scene went, the pictures only it used are released. Input is
+// dispatched as it arrives, between frames.
 #pragma once
 
 #include <functional>
@@ -28,7 +29,7 @@ class Dispatcher;
 enum class ResolutionPolicy { FixedHeight };
 
 class Director {
-public:
+  public:
     Director();
     ~Director();
 
@@ -103,7 +104,7 @@ public:
     // runners that start a fresh game in the same process.
     void reset();
 
-private:
+  private:
     struct Transition;
     void setScene(Scene* next);
     void finishTransition();
@@ -124,6 +125,7 @@ private:
     bool paused_ = false;
     bool animating_ = true;
     bool stats_ = false;
+    bool sceneGone_ = false;  // a scene was replaced during this step
     std::string viewName_;
     Size frameSize_{768, 1300};
     Size designSize_{768, 1300};

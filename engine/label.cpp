@@ -1,18 +1,15 @@
 #include "engine/label.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <map>
 #include <tuple>
 
+#include "engine/codec.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/render/missing_asset.h"
-#include "engine/render/sdl_pixels.h"
 
 namespace eng {
 
@@ -33,11 +30,12 @@ std::string fontFile(const std::string& font) {
 }
 
 // Open fonts by file, point size and outline; they live as long as the process.
-TTF_Font* openFont(const std::string& file, int points, int outline) {
+codec::Font* openFont(const std::string& file, int points, int outline) {
     static bool ready = false;
     if (!ready) {
-        if (TTF_Init() != 0) {
-            log("cannot start the font renderer: %s", TTF_GetError());
+        std::string error;
+        if (!codec::startFonts(error)) {
+            log("cannot start the font renderer: %s", error.c_str());
             return nullptr;
         }
         ready = true;
@@ -48,15 +46,12 @@ TTF_Font* openFont(const std::string& file, int points, int outline) {
         detail::reportMissingAsset(file);
         return nullptr;
     }
-    static std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;
+    static std::map<std::tuple<std::string, int, int>, codec::Font*> fonts;
     const auto key = std::make_tuple(path, points, outline);
     if (auto it = fonts.find(key); it != fonts.end()) return it->second;
-    SDL_ClearError();
-    TTF_Font* font = TTF_OpenFont(path.c_str(), points);
-    if (!font)
-        detail::reportBadAsset(file, *TTF_GetError() ? TTF_GetError() : "not a font");
-    else if (outline > 0)
-        TTF_SetFontOutline(font, outline);
+    std::string error;
+    codec::Font* font = codec::openFont(path, points, outline, error);
+    if (!font) detail::reportBadAsset(file, error);
     fonts.emplace(key, font);
     return font;
 }
@@ -70,13 +65,6 @@ uint32_t over(uint32_t src, uint32_t dst) {
         out |= std::min<uint32_t>(255, s + (d * inv + 127) / 255) << shift;
     }
     return out;
-}
-
-SDL_Surface* renderText(TTF_Font* font, const std::string& text, Color4 c, int wrap, int align) {
-    TTF_SetFontWrappedAlign(font, align);
-    const SDL_Color color{c.r, c.g, c.b, c.a};
-    // Wrapped rendering also breaks the text at its newlines.
-    return TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), color, Uint32(std::max(wrap, 0)));
 }
 
 }  // namespace
@@ -137,29 +125,30 @@ void Label::rebuild() {
     rendered_.reset();
     const Size box{boxW_, boxH_};
     const int points = std::max(1, int(std::lround(size_)));
-    TTF_Font* font = text_.empty() ? nullptr : openFont(fontFile(font_), points, 0);
+    codec::Font* font = text_.empty() ? nullptr : openFont(fontFile(font_), points, 0);
     if (!font) {
         setContentSize(box);
         return;
     }
-    const int align = hAlign_ == TextHAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
-                      : hAlign_ == TextHAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                     : TTF_WRAPPED_ALIGN_LEFT;
+    const codec::LineAlign align = hAlign_ == TextHAlign::Center  ? codec::LineAlign::Center
+                                   : hAlign_ == TextHAlign::Right ? codec::LineAlign::Right
+                                                                  : codec::LineAlign::Left;
     const int wrap = int(boxW_);
-    SDL_Surface* inner = renderText(font, text_, textColor_, wrap, align);
-    if (!inner) {
-        log("cannot render text \"%s\": %s", text_.c_str(), TTF_GetError());
+    codec::Image inner;
+    std::string error;
+    if (!codec::renderText(font, text_, textColor_, wrap, align, inner, error)) {
+        log("cannot render text \"%s\": %s", text_.c_str(), error.c_str());
         setContentSize(box);
         return;
     }
-    int w = inner->w, h = inner->h;
-    std::vector<uint32_t> pixels = detail::premultipliedPixels(inner);
-    TTF_Font* outlined = outline_ > 0 ? openFont(fontFile(font_), points, outline_) : nullptr;
-    if (SDL_Surface* ring =
-            outlined ? renderText(outlined, text_, outlineColor_, wrap, align) : nullptr) {
+    int w = inner.width, h = inner.height;
+    std::vector<uint32_t> pixels = std::move(inner.pixels);
+    codec::Font* outlined = outline_ > 0 ? openFont(fontFile(font_), points, outline_) : nullptr;
+    codec::Image ring;
+    if (outlined && codec::renderText(outlined, text_, outlineColor_, wrap, align, ring, error)) {
         // The outline glyphs are the plain ones grown by the outline on every side.
-        std::vector<uint32_t> under = detail::premultipliedPixels(ring);
-        const int ow = ring->w, oh = ring->h;
+        std::vector<uint32_t> under = std::move(ring.pixels);
+        const int ow = ring.width, oh = ring.height;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const int ux = x + outline_, uy = y + outline_;
@@ -170,9 +159,7 @@ void Label::rebuild() {
         pixels = std::move(under);
         w = ow;
         h = oh;
-        SDL_FreeSurface(ring);
     }
-    SDL_FreeSurface(inner);
     rendered_ = std::make_shared<Texture>(text_, w, h, std::move(pixels));
     setContentSize({boxW_ > 0 ? boxW_ : float(w), boxH_ > 0 ? boxH_ : float(h)});
 }

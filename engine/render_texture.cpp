@@ -1,13 +1,13 @@
 #include "engine/render_texture.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "engine/codec.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/render/pixman/pixman_canvas.h"
@@ -43,37 +43,28 @@ bool RenderTexture::saveToFile(const std::string& path) const {
 
 bool savePng(const std::string& path, int width, int height, const uint32_t* pixels, bool alpha) {
     if (width <= 0 || height <= 0 || !pixels) return false;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
-        0, width, height, alpha ? 32 : 24, alpha ? SDL_PIXELFORMAT_RGBA32 : SDL_PIXELFORMAT_RGB24);
-    if (!surface) {
-        log("cannot save %s: %s", path.c_str(), SDL_GetError());
-        return false;
+    const size_t depth = alpha ? 4 : 3;
+    std::vector<uint8_t> bytes(size_t(width) * size_t(height) * depth);
+    for (size_t i = 0; i < size_t(width) * size_t(height); ++i) {
+        const uint32_t p = pixels[i];
+        const uint32_t a = p >> 24;
+        // Without alpha the picture is seen over black, which premultiplied values already are;
+        // with alpha the colour is stored straight.
+        auto straight = [a, alpha](uint32_t v) {
+            if (!alpha) return uint8_t(v);
+            return uint8_t(a == 0 ? 0 : std::min<uint32_t>(255, (v * 255 + a / 2) / a));
+        };
+        uint8_t* out = bytes.data() + i * depth;
+        out[0] = straight((p >> 16) & 0xff);
+        out[1] = straight((p >> 8) & 0xff);
+        out[2] = straight(p & 0xff);
+        if (alpha) out[3] = uint8_t(a);
     }
-    SDL_LockSurface(surface);
-    for (int y = 0; y < height; ++y) {
-        auto* row = static_cast<uint8_t*>(surface->pixels) + size_t(y) * size_t(surface->pitch);
-        for (int x = 0; x < width; ++x) {
-            const uint32_t p = pixels[size_t(y) * size_t(width) + size_t(x)];
-            const uint32_t a = p >> 24;
-            // Without alpha the picture is seen over black, which premultiplied values already
-            // are; with alpha the colour is stored straight.
-            auto straight = [a, alpha](uint32_t v) {
-                if (!alpha) return uint8_t(v);
-                return uint8_t(a == 0 ? 0 : std::min<uint32_t>(255, (v * 255 + a / 2) / a));
-            };
-            uint8_t* out = row + size_t(x) * (alpha ? 4 : 3);
-            out[0] = straight((p >> 16) & 0xff);
-            out[1] = straight((p >> 8) & 0xff);
-            out[2] = straight(p & 0xff);
-            if (alpha) out[3] = uint8_t(a);
-        }
-    }
-    SDL_UnlockSurface(surface);
     // Written beside the target and renamed over it, so a reader never sees half a file.
     const std::string temp = path + ".tmp" + std::to_string(getpid());
-    bool ok = IMG_SavePNG(surface, temp.c_str()) == 0;
-    if (!ok) log("cannot save %s: %s", path.c_str(), IMG_GetError());
-    SDL_FreeSurface(surface);
+    std::string error;
+    bool ok = codec::encodePng(temp, width, height, bytes.data(), alpha, error);
+    if (!ok) log("cannot save %s: %s", path.c_str(), error.c_str());
     if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
         log("cannot save %s: rename failed", path.c_str());
         ok = false;

@@ -1,15 +1,12 @@
 #include "engine/sprite.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/codec.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/render/missing_asset.h"
-#include "engine/render/sdl_pixels.h"
 
 namespace eng {
 
@@ -28,25 +25,49 @@ std::unordered_set<std::string>& reported() {
     return names;
 }
 
-// Nothing, with the reason, when the file is no picture we can read.
-TexturePtr decode(const std::string& name, const std::string& path, std::string& why) {
-    SDL_ClearError();
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (loaded) {
-        const int w = loaded->w, h = loaded->h;
-        std::vector<uint32_t> pixels = detail::premultipliedPixels(loaded);
-        SDL_FreeSurface(loaded);
-        if (pixels.size() == size_t(w) * size_t(h))
-            return std::make_shared<Texture>(name, w, h, std::move(pixels));
-    }
-    why = *IMG_GetError() ? IMG_GetError() : "not a picture that can be decoded";
-    return nullptr;
+std::vector<uint32_t> magenta(int w, int h) {
+    return std::vector<uint32_t>(size_t(w) * size_t(h), kMagenta);
+}
+
+// A picture whose header gives its size is decoded when first drawn; one that fails then keeps
+// that size in magenta. It is reported once, though a released picture may be read again.
+TexturePtr deferred(const std::string& file, const std::string& path, int w, int h) {
+    return std::make_shared<Texture>(file, w, h, Texture::DecodeLater{}, [file, path, w, h] {
+        codec::Image image;
+        std::string error;
+        if (!codec::decodePicture(path, image, error)) {
+            detail::reportBadAsset(file, error);
+            return Texture::Decoded{magenta(w, h), true};
+        }
+        if (image.width != w || image.height != h) {
+            detail::reportBadAsset(file, "the pixels disagree with the header's size");
+            return Texture::Decoded{magenta(w, h), true};
+        }
+        return Texture::Decoded{std::move(image.pixels), false};
+    });
 }
 
 TexturePtr placeholder(const std::string& name) {
-    return std::make_shared<Texture>(
-        name, kPlaceholderSize, kPlaceholderSize,
-        std::vector<uint32_t>(size_t(kPlaceholderSize) * kPlaceholderSize, kMagenta), true);
+    return std::make_shared<Texture>(name, kPlaceholderSize, kPlaceholderSize,
+                                     magenta(kPlaceholderSize, kPlaceholderSize), true);
+}
+
+TexturePtr read(const std::string& file) {
+    const std::string path = Files::get().fullPath(file);
+    if (path.empty()) {
+        detail::reportMissingAsset(file);
+        return placeholder(file);
+    }
+    int w = 0, h = 0;
+    std::string error;
+    if (codec::readPictureSize(path, w, h, error)) return deferred(file, path, w, h);
+    // Not a PNG header: decoded now, to learn its size.
+    codec::Image image;
+    if (!codec::decodePicture(path, image, error)) {
+        detail::reportBadAsset(file, error);
+        return placeholder(file);
+    }
+    return std::make_shared<Texture>(file, image.width, image.height, std::move(image.pixels));
 }
 
 }  // namespace
@@ -74,18 +95,26 @@ bool isAssetFault(const std::string& logText) {
 TexturePtr loadTexture(const std::string& file) {
     auto& textures = cache();
     if (auto it = textures.find(file); it != textures.end()) return it->second;
-    const std::string path = Files::get().fullPath(file);
-    std::string why;
-    TexturePtr texture = path.empty() ? nullptr : decode(file, path, why);
-    if (!texture) {
-        if (path.empty())
-            detail::reportMissingAsset(file);
-        else
-            detail::reportBadAsset(file, why);
-        texture = placeholder(file);
-    }
+    TexturePtr texture = read(file);
     textures.emplace(file, texture);
     return texture;
+}
+
+void releaseUnusedTextures() {
+    auto& textures = cache();
+    for (auto it = textures.begin(); it != textures.end();)
+        it = it->second.use_count() == 1 ? textures.erase(it) : std::next(it);
+}
+
+TextureCacheStats textureCacheStats() {
+    TextureCacheStats stats;
+    for (const auto& [file, texture] : cache()) {
+        ++stats.pictures;
+        if (!texture->isDecoded()) continue;
+        ++stats.decoded;
+        stats.decodedBytes += size_t(texture->width()) * size_t(texture->height()) * 4;
+    }
+    return stats;
 }
 
 void clearTextureCache() {

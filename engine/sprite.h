@@ -1,8 +1,10 @@
 // Pictures: the texture cache and sprites.
 //
 // Textures load from PNG files found through the asset search paths and are cached by file
-// name. A missing picture logs "missing asset: <name>" once and yields a 64 x 64 magenta
-// placeholder, never a crash. One image pixel is one design point.
+// name. Loading reads only the file's header, for the size; the pixels are decoded the first
+// time the picture is drawn. A missing picture logs "missing asset: <name>" once and yields a
+// 64 x 64 magenta placeholder, never a crash; one that cannot be decoded when drawn shows
+// magenta at its size. One image pixel is one design point.
 #pragma once
 
 #include <string>
@@ -15,11 +17,20 @@
 namespace eng {
 
 TexturePtr loadTexture(const std::string& file);
+// Forgets the pictures that nothing outside the cache holds any more, with their pixels (the
+// director calls it once a replaced scene is gone).
+void releaseUnusedTextures();
+struct TextureCacheStats {
+    size_t pictures = 0;      // in the cache
+    size_t decoded = 0;       // of those, decoded
+    size_t decodedBytes = 0;  // their pixels
+};
+TextureCacheStats textureCacheStats();
 // Empties the cache (tests).
 void clearTextureCache();
 
 class Sprite : public Node {
-public:
+  public:
     static Sprite* create(const std::string& file) { return eng::create<Sprite>(file); }
     static Sprite* create(TexturePtr texture) { return eng::create<Sprite>(std::move(texture)); }
     // A sprite with no picture: draws nothing, size 0.
@@ -38,7 +49,7 @@ public:
     void setBlendMode(BlendMode b) { blend_ = b; }
     void draw(Canvas& canvas, const Affine& toFrame) const override;
 
-private:
+  private:
     TexturePtr texture_;
     BlendMode blend_ = BlendMode::Normal;
 };

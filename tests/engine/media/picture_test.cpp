@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/action.h"
 #include "engine/render/pixman/pixman_canvas.h"
@@ -47,6 +48,80 @@ TEST_F(PictureTest, MissingPictureIsAMagentaPlaceholderLoggedOnce) {
     std::fclose(f);
     EXPECT_TRUE(eng::loadTexture("broken.png")->isPlaceholder());
     EXPECT_TRUE(traced("log", "bad asset: broken.png: "));
+}
+
+// Draws the running scene onto a small canvas.
+void drawRunningScene() {
+    eng::PixmanCanvas canvas(64, 64);
+    eng::director().drawScene(canvas);
+}
+
+TEST_F(PictureTest, APictureIsDecodedWhenFirstDrawnAndADamagedOneReportedOnce) {
+    writeSolid("whole.png", 6, 4, {0, 255, 0, 255});
+    writeSolid("damaged.png", 5, 3, {0, 255, 0, 255});
+    // The header stays; the pixels after it are cut off.
+    std::filesystem::resize_file(dir.path() / "damaged.png", 40);
+    eng::Scene* scene = runEmptyScene();
+    eng::Sprite* whole = eng::Sprite::create("whole.png");
+    eng::Sprite* damaged = eng::Sprite::create("damaged.png");
+    EXPECT_EQ(whole->contentSize(), (eng::Size{6, 4}));
+    EXPECT_EQ(damaged->contentSize(), (eng::Size{5, 3}));
+    EXPECT_FALSE(whole->texture()->isDecoded());
+    EXPECT_FALSE(damaged->texture()->isDecoded());
+    EXPECT_FALSE(traced("log", "damaged.png")) << "nothing is read before it is drawn";
+
+    scene->addChild(whole);
+    scene->addChild(damaged);
+    drawRunningScene();
+    EXPECT_TRUE(whole->texture()->isDecoded());
+    EXPECT_TRUE(near(whole->texture()->pixels()[0], opaque(0, 255, 0), 0));
+    ASSERT_TRUE(damaged->texture()->isPlaceholder());
+    const auto& px = damaged->texture()->pixels();
+    ASSERT_EQ(px.size(), 15u);
+    EXPECT_TRUE(std::all_of(px.begin(), px.end(), [](uint32_t p) { return p == 0xffff00ffu; }));
+    EXPECT_TRUE(traced("log", "bad asset: damaged.png: "));
+
+    // Released with its scene and read again for the next: still reported only once.
+    const size_t reports = traceTexts("log").size();
+    runEmptyScene()->addChild(eng::Sprite::create("damaged.png"));
+    frames(1);
+    drawRunningScene();
+    EXPECT_EQ(traceTexts("log").size(), reports);
+}
+
+// A picture stays cached while a running scene shows it, and goes when the last scene showing it
+// has gone (after a fade, once the fade is over).
+TEST_F(PictureTest, PicturesNoRunningSceneShowsAreReleasedWhenASceneIsReplaced) {
+    writeSolid("shared.png", 2, 2, {255, 0, 0, 255});
+    writeSolid("first.png", 2, 2, {0, 0, 255, 255});
+    struct Case {
+        float fade;
+        int framesUntilGone;
+    };
+    for (const Case c : {Case{0, 1}, Case{0.5f, 30}}) {
+        SCOPED_TRACE(c.fade);
+        eng::clearTextureCache();
+        eng::Scene* first = runEmptyScene();
+        first->addChild(eng::Sprite::create("shared.png"));
+        first->addChild(eng::Sprite::create("first.png"));
+        const eng::TexturePtr shared = eng::loadTexture("shared.png");
+        const eng::Texture* firstPicture = eng::loadTexture("first.png").get();
+        drawRunningScene();
+
+        eng::Scene* next = eng::Scene::create();
+        next->addChild(eng::Sprite::create("shared.png"));
+        if (c.fade > 0)
+            eng::director().replaceScene(next, c.fade);
+        else
+            eng::director().replaceScene(next);
+        frames(c.framesUntilGone - 1);
+        EXPECT_EQ(eng::textureCacheStats().pictures, 2u) << "the outgoing scene still shows both";
+        frames(1);
+        EXPECT_EQ(eng::textureCacheStats().pictures, 1u);
+        EXPECT_EQ(eng::loadTexture("shared.png"), shared);
+        EXPECT_TRUE(shared->isDecoded()) << "kept with its pixels";
+        EXPECT_NE(eng::loadTexture("first.png").get(), firstPicture);
+    }
 }
 
 TEST_F(PictureTest, ShowingAnotherPictureResizesTheSprite) {

@@ -1,4 +1,4 @@
-#include "engine/render/sdl_pixels.h"
+#include "engine/codec/sdl/sdl_pixels.h"
 
 #include <SDL.h>
 
