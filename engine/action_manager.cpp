@@ -50,8 +50,14 @@ void ActionManager::removeAll(const Node* target) {
     auto it = byNode_.find(target);
     if (it == byNode_.end()) return;
     std::vector<Entry*> v = it->second;
+    beginRemovals();
     for (Entry* e : v)
         detach(e);
+    endRemovals();
+}
+
+void ActionManager::endRemovals() {
+    if (--stepping_ == 0 && needsCompact_) compact();
 }
 
 void ActionManager::removeByTag(const Node* target, int tag) {
@@ -115,8 +121,7 @@ void ActionManager::step(double dt) {
         g_currentStopped = outerStopped;
         if (left >= 0 && !e->removed) detach(e);
     }
-    --stepping_;
-    if (stepping_ == 0 && needsCompact_) compact();
+    endRemovals();
 }
 
 void ActionManager::compact() {

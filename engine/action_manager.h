@@ -29,6 +29,11 @@ class ActionManager {
     size_t runningCount(const Node* target) const;
     size_t totalCount() const;
 
+    // Removals between these leave the list to be compacted once, at the end (a subtree's
+    // teardown removes from many nodes at once). Nestable.
+    void beginRemovals() { ++stepping_; }
+    void endRemovals();
+
     // Steps every action whose node is running and not paused, in start order.
     void step(double dt);
     // Drops every action (director reset).

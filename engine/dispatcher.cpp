@@ -29,6 +29,7 @@ Dispatcher::Entry* Dispatcher::addEntry(Node* node, Kind kind) {
     e->kind = kind;
     e->node = node;
     e->added = nextAdded_++;
+    byNode_[node].push_back(e.get());
     entries_.push_back(std::move(e));
     ++listenersVersion_;
     return entries_.back().get();
@@ -59,16 +60,18 @@ KeyListener* Dispatcher::add(Node* node, std::unique_ptr<KeyListener> l) {
 }
 
 void Dispatcher::removeAll(const Node* node) {
-    bool any = false;
-    for (auto& e : entries_)
-        if (e->node == node && !e->removed) {
-            e->removed = true;
-            any = true;
-        }
-    if (!any) return;
+    auto it = byNode_.find(node);
+    if (it == byNode_.end()) return;
+    for (Entry* e : it->second)
+        e->removed = true;
+    byNode_.erase(it);
     ++listenersVersion_;
     needsCompact_ = true;
     if (dispatching_ == 0) compact();
+}
+
+void Dispatcher::endRemovals() {
+    if (--dispatching_ == 0 && needsCompact_) compact();
 }
 
 size_t Dispatcher::listenerCount() const {
@@ -78,42 +81,84 @@ size_t Dispatcher::listenerCount() const {
 
 void Dispatcher::compact() {
     needsCompact_ = false;
+    // The last order goes on to the next ordering: it must not keep an entry freed here.
+    order_.erase(std::remove_if(order_.begin(), order_.end(), [](Entry* e) { return e->removed; }),
+                 order_.end());
     detail::eraseRemoved(entries_);
     ++listenersVersion_;
 }
 
 // Listeners of the running scene, the node drawn last first; several listeners of one node in
-// the order they were added. Rebuilt only when the tree or the listeners changed.
+// the order they were added. Rebuilt only when the tree or the listeners changed, from the
+// listeners' own nodes and their ancestors alone: the rest of the tree costs nothing.
 const std::vector<Dispatcher::Entry*>& Dispatcher::ordered() {
     const uint64_t tree = detail::treeVersion();
     if (tree == orderVersion_ && listenersVersion_ == orderListenersVersion_) return order_;
     orderVersion_ = tree;
     orderListenersVersion_ = listenersVersion_;
-    order_.clear();
+    // The last order first: after a small change it usually still holds, and checking that is
+    // cheaper than sorting again.
+    std::vector<Entry*> last;
+    last.swap(order_);
     const Scene* scene = director().runningScene();
     if (!scene) return order_;
-    std::vector<Node*> nodes;
-    scene->collectInTreeOrder(nodes, false);
-    std::stable_sort(nodes.begin(), nodes.end(), [](const Node* a, const Node* b) {
-        return a->globalZOrder() < b->globalZOrder();
-    });
-    std::unordered_map<const Node*, size_t> rank;
-    rank.reserve(nodes.size());
-    for (size_t i = 0; i < nodes.size(); ++i)
-        rank.emplace(nodes[i], i);
-    std::vector<std::pair<size_t, Entry*>> ranked;
-    for (auto& e : entries_) {
-        if (e->removed) continue;
-        auto it = rank.find(e->node);
-        if (it != rank.end()) ranked.emplace_back(it->second, e.get());
-    }
-    std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
-        if (a.first != b.first) return a.first > b.first;
-        return a.second->added < b.second->added;
-    });
+    const uint64_t pass = ++orderPasses_;
+    // Each listener's path from the scene down to its node; a node outside the scene has none.
+    struct Ranked {
+        Entry* entry;
+        size_t from, to;  // its path in `paths`
+    };
+    std::vector<const Node*>& paths = pathScratch_;
+    paths.clear();
+    std::vector<Ranked> ranked;
+    ranked.reserve(entries_.size());
+    auto rank = [&](Entry* e) {
+        if (e->removed || e->pass == pass) return;
+        e->pass = pass;
+        const size_t from = paths.size();
+        const Node* n = e->node;
+        for (; n && n != scene; n = n->parent())
+            paths.push_back(n);
+        if (!n) {
+            paths.resize(from);
+            return;
+        }
+        paths.push_back(scene);
+        std::reverse(paths.begin() + std::ptrdiff_t(from), paths.end());
+        ranked.push_back({e, from, paths.size()});
+    };
+    for (Entry* e : last)
+        rank(e);
+    for (auto& e : entries_)
+        rank(e.get());
+    // Tree order as the scene is drawn: a node after its children of negative local z and
+    // before the rest, siblings by local z and then arrival.
+    auto treeBefore = [&paths](const Ranked& a, const Ranked& b) {
+        size_t i = a.from, j = b.from;
+        while (i < a.to && j < b.to && paths[i] == paths[j]) {
+            ++i;
+            ++j;
+        }
+        if (i == a.to) return j < b.to && paths[j]->localZOrder() >= 0;  // a above b
+        if (j == b.to) return paths[i]->localZOrder() < 0;               // b above a
+        const Node* x = paths[i];
+        const Node* y = paths[j];
+        if (x->localZOrder() != y->localZOrder()) return x->localZOrder() < y->localZOrder();
+        return x->orderOfArrival() < y->orderOfArrival();
+    };
+    // Drawn by global z, tree order among equals; dispatched the other way round.
+    auto dispatchedBefore = [&](const Ranked& a, const Ranked& b) {
+        const Node* x = a.entry->node;
+        const Node* y = b.entry->node;
+        if (x == y) return a.entry->added < b.entry->added;
+        if (x->globalZOrder() != y->globalZOrder()) return x->globalZOrder() > y->globalZOrder();
+        return treeBefore(b, a);
+    };
+    if (!std::is_sorted(ranked.begin(), ranked.end(), dispatchedBefore))
+        std::sort(ranked.begin(), ranked.end(), dispatchedBefore);
     order_.reserve(ranked.size());
-    for (const auto& [r, e] : ranked)
-        order_.push_back(e);
+    for (const Ranked& r : ranked)
+        order_.push_back(r.entry);
     return order_;
 }
 
@@ -172,8 +217,7 @@ void Dispatcher::dispatchTouch(TouchPhase phase, const Touch& touch) {
             if (e->touch) eraseId(e->touch->claimed_, id);
         eraseId(swallowed_, id);
     }
-    --dispatching_;
-    if (dispatching_ == 0 && needsCompact_) compact();
+    endRemovals();
 }
 
 void Dispatcher::dispatchKey(KeyCode key, bool pressed) {
@@ -188,13 +232,13 @@ void Dispatcher::dispatchKey(KeyCode key, bool pressed) {
         const auto& fn = pressed ? l->onPressed : l->onReleased;
         if (fn) fn(key);
     }
-    --dispatching_;
-    if (dispatching_ == 0 && needsCompact_) compact();
+    endRemovals();
 }
 
 void Dispatcher::clear() {
     std::vector<std::unique_ptr<Entry>> dead = std::move(entries_);
     entries_.clear();
+    byNode_.clear();
     order_.clear();
     swallowed_.clear();
     ++listenersVersion_;

@@ -32,6 +32,9 @@ class Dispatcher {
     KeyListener* add(Node* node, std::unique_ptr<KeyListener> l);
     void removeAll(const Node* node);
     size_t listenerCount() const;
+    // Removals between these leave the list to be compacted once, at the end. Nestable.
+    void beginRemovals() { ++dispatching_; }
+    void endRemovals();
 
     void setEnabled(bool on) { enabled_ = on; }
     bool isEnabled() const { return enabled_; }
@@ -50,6 +53,7 @@ class Dispatcher {
         std::unique_ptr<MultiTouchListener> multi;
         std::unique_ptr<KeyListener> key;
         uint64_t added;
+        uint64_t pass = 0;  // the last ordering that placed it
         bool removed = false;
     };
     Entry* addEntry(Node* node, Kind kind);
@@ -57,7 +61,10 @@ class Dispatcher {
     void compact();
 
     std::vector<std::unique_ptr<Entry>> entries_;
+    std::unordered_map<const Node*, std::vector<Entry*>> byNode_;  // not yet removed
     std::vector<Entry*> order_;
+    std::vector<const Node*> pathScratch_;
+    uint64_t orderPasses_ = 0;
     uint64_t orderVersion_ = UINT64_MAX;
     uint64_t listenersVersion_ = 0;
     uint64_t orderListenersVersion_ = UINT64_MAX;

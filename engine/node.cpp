@@ -277,12 +277,20 @@ void Node::onExit() {
 
 void Node::cleanup() {
     Director& d = director();
+    // The whole subtree's actions, timers and listeners go first, and each list is compacted
+    // once afterwards rather than once per node.
+    d.actionManager().beginRemovals();
+    d.scheduler().beginRemovals();
+    d.dispatcher().beginRemovals();
     d.actionManager().removeAll(this);
     d.scheduler().unscheduleAll(this);
     d.dispatcher().removeAll(this);
     std::vector<Ptr<Node>> copy(children_.begin(), children_.end());
     for (const Ptr<Node>& c : copy)
         c->cleanup();
+    d.dispatcher().endRemovals();
+    d.scheduler().endRemovals();
+    d.actionManager().endRemovals();
 }
 
 void Node::draw(Canvas&, const Affine&) const {}

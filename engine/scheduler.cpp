@@ -63,8 +63,16 @@ void Scheduler::unscheduleAll(const Node* target) {
     auto it = byNode_.find(target);
     if (it == byNode_.end()) return;
     std::vector<Timer*> v = it->second;
+    beginRemovals();
     for (Timer* t : v)
         detach(t);
+    endRemovals();
+}
+
+void Scheduler::endRemovals() {
+    if (--stepping_ > 0) return;
+    updates_.erase(std::remove(updates_.begin(), updates_.end(), nullptr), updates_.end());
+    if (needsCompact_) compact();
 }
 
 bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
@@ -145,11 +153,7 @@ void Scheduler::step(double dt) {
         Ptr<Node> hold(node);
         node->update(static_cast<float>(dt));
     }
-    --stepping_;
-    if (stepping_ == 0) {
-        updates_.erase(std::remove(updates_.begin(), updates_.end(), nullptr), updates_.end());
-        if (needsCompact_) compact();
-    }
+    endRemovals();
 }
 
 void Scheduler::clear() {

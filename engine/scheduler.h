@@ -36,6 +36,10 @@ class Scheduler {
     bool isScheduled(const Node* target, const std::string& key) const;
     size_t timerCount() const;
 
+    // Removals between these leave the list to be compacted once, at the end. Nestable.
+    void beginRemovals() { ++stepping_; }
+    void endRemovals();
+
     void addUpdate(Node* node);
     void removeUpdate(const Node* node);
 

@@ -92,6 +92,33 @@ TEST_F(InputTest, OrderIsGlobalZThenLocalZThenLatestSiblingChildrenAboveParents)
     up({1, 1});
 }
 
+// The listeners' nodes stay where they are; only the nodes above them move.
+TEST_F(InputTest, OrderFollowsChangesToTheNodesAboveTheListeners) {
+    Node* left = Node::create();
+    layer->addChild(left, 0);
+    Node* right = Node::create();
+    layer->addChild(right, 1);
+    probe("a", left);
+    probe("b", right);
+    for (int i = 0; i < 20; ++i)
+        layer->addChild(Node::create(), i % 3 - 1);
+    auto order = [&] {
+        log.clear();
+        tap({1, 1});
+        return log;
+    };
+    EXPECT_EQ(order(), "b:b a:b b:e a:e ");
+    left->setLocalZOrder(2);
+    EXPECT_EQ(order(), "a:b b:b a:e b:e ");
+    // Moved under the other container: above its listener, then behind the container itself.
+    Ptr<Node> keep(right);
+    right->removeFromParent(false);
+    left->addChild(right, 1);
+    EXPECT_EQ(order(), "b:b a:b b:e a:e ");
+    right->setLocalZOrder(-1);
+    EXPECT_EQ(order(), "a:b b:b a:e b:e ");
+}
+
 TEST_F(InputTest, ASwitchedOffListenerGetsNothingNotEvenTheRestOfItsTouch) {
     Probe a = probe("a", layer, 1);
     probe("b", layer, 0);
