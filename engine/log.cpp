@@ -72,6 +72,8 @@ Trace& Trace::get() {
 }
 
 void Trace::add(const std::string& kind, const std::string& text) {
+    while (!lines_.empty() && lines_.size() >= tail_)
+        lines_.pop_front();
     lines_.push_back(Line{director().time(), kind, text});
     const Line& line = lines_.back();
     if (file_) {
@@ -80,6 +82,12 @@ void Trace::add(const std::string& kind, const std::string& text) {
         std::fflush(file_);
     }
     if (observer_) observer_(line);
+}
+
+void Trace::setTailLength(size_t lines) {
+    tail_ = lines;
+    while (lines_.size() > tail_)
+        lines_.pop_front();
 }
 
 std::vector<Trace::Line> Trace::find(const std::string& kind, const std::string& needle) const {

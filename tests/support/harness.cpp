@@ -12,6 +12,7 @@ void Harness::start(eng::Size frame, eng::Size design) {
     director().reset();
     setResolution(frame, design);
     eng::Trace::get().setEchoLogToStderr(false);
+    eng::Trace::get().setTailLength(eng::Trace::kDefaultTailLength);
     clearTrace();
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -61,7 +62,7 @@ class Harness {
     void back() { key(eng::KeyCode::Back); }
 
     // --- Trace ---
-    const std::vector<eng::Trace::Line>& traceLines() const { return eng::Trace::get().lines(); }
+    const std::deque<eng::Trace::Line>& traceLines() const { return eng::Trace::get().lines(); }
     // Whole lines ("<t> <kind> <text>") of one kind, or of every kind for "".
     std::vector<std::string> traceStrings(const std::string& kind) const;
     std::vector<std::string> traceTexts(const std::string& kind) const;

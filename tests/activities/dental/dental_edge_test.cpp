@@ -127,7 +127,7 @@ TEST_F(DentalStageTest, LettingGoEarlySendsTheToolBackAndKeepsTheRubbing) {
     EXPECT_EQ(d->selected(), -1);
     EXPECT_EQ(traceTexts("sfx-stop"), std::vector<std::string>{brushingId});
     // The end of the touch is logged before the sound is stopped.
-    const std::vector<eng::Trace::Line>& lines = traceLines();
+    const auto& lines = traceLines();
     const auto logged = std::find_if(lines.begin(), lines.end(), [](const eng::Trace::Line& l) {
         return l.kind == "log" && IsTouchEndLine(l.text);
     });

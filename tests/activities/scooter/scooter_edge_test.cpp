@@ -130,7 +130,7 @@ TEST_F(ScooterTest, TheShowerLetGoIsLoggedFirstAndASecondFingerStartsNoLoop) {
     EXPECT_EQ(scooter()->selected(), Scooter::kShower);
     upAt(kShowerOverBody);
 
-    const std::vector<eng::Trace::Line>& lines = traceLines();
+    const auto& lines = traceLines();
     auto first = [&lines](const std::string& kind, const std::string& text) {
         for (size_t i = 0; i < lines.size(); ++i)
             if (lines[i].kind == kind && lines[i].text.rfind(text, 0) == 0) return i;

@@ -61,4 +61,32 @@ TEST_F(LogTest, TheTraceGoesToAFileAndToAnObserverAsItGrows) {
     EXPECT_FALSE(Trace::get().setOutputFile("/nonexistent-dir/trace.txt"));
 }
 
+// However long the run, memory holds only the latest lines; the file gets all of them.
+TEST_F(LogTest, MemoryKeepsABoundedTailWhileTheFileGetsEveryLine) {
+    const std::string path = ::testing::TempDir() + "brimwell_trace_tail_test.txt";
+    ASSERT_TRUE(Trace::get().setOutputFile(path));
+    ASSERT_EQ(Trace::get().tailLength(), Trace::kDefaultTailLength);
+    const size_t total = Trace::kDefaultTailLength + 5;
+    for (size_t i = 0; i < total; ++i)
+        trace("tick", std::to_string(i));
+    Trace::get().setOutputFile("");
+    EXPECT_EQ(traceLines().size(), Trace::kDefaultTailLength);
+    EXPECT_EQ(traceLines().front().text, "5");
+    EXPECT_EQ(traceLines().back().text, std::to_string(total - 1));
+
+    Trace::get().setTailLength(3);
+    EXPECT_EQ(traceTexts("tick"),
+              (std::vector<std::string>{std::to_string(total - 3), std::to_string(total - 2),
+                                        std::to_string(total - 1)}));
+    trace("tick", "last");
+    EXPECT_EQ(traceLines().front().text, std::to_string(total - 2));
+
+    std::ifstream in(path);
+    size_t written = 0;
+    for (std::string line; std::getline(in, line);)
+        ++written;
+    EXPECT_EQ(written, total);
+    std::remove(path.c_str());
+}
+
 }  // namespace
