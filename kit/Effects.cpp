@@ -1,10 +1,12 @@
 #include "kit/Effects.h"
 
+#include <algorithm>
 #include <array>
 
 #include "app/Globals.h"
 #include "engine/action.h"
 #include "engine/audio.h"
+#include "engine/director.h"
 #include "engine/particles.h"
 #include "kit/Helpers.h"
 
@@ -58,6 +60,21 @@ void ToolEntry(eng::Node* node, eng::Vec2 target, float delay) {
 void ToolExit(eng::Node* node, eng::Vec2 target, float delay) {
     swoop(node, delay, SoundExit, "pop_up_close.mp3",
           eng::backIn(eng::moveTo(kTransition, target)));
+}
+
+eng::Vec2 OffScreenRight(const eng::Node* node, eng::Vec2 target) {
+    if (!node) return target;
+    const float screenRight = eng::director().winSize().width;
+    const eng::Node* parent = node->parent();
+    const float edge = parent ? parent->convertToNodeSpace({screenRight, 0}).x : screenRight;
+    // How far the node's box reaches to the left of its position, turned and scaled.
+    const float reach = node->positionX() - node->boundingBox().minX();
+    return {std::max(target.x, edge + reach), target.y};
+}
+
+eng::Vec2 AwayToTheRight(const eng::Node* node, float by) {
+    if (!node) return {by, 0};
+    return OffScreenRight(node, {node->positionX() + by, node->positionY()});
 }
 
 void PopupOpen(eng::Node* node, eng::Vec2 /*point*/, float delay) {

@@ -28,6 +28,14 @@ void ToolEntry(eng::Node* node, eng::Vec2 target, float delay);
 // to `target` in 0.5 s with a back-in ease. The node stays where it lands.
 void ToolExit(eng::Node* node, eng::Vec2 target, float delay);
 
+// `target` pushed right as far as needed for `node`, standing there, to lie wholly beyond the
+// right edge of the screen, however wide the screen is: where a scene sends something away
+// sideways to the right (the screen's width is the director's visible width, in the node's
+// parent's space as it stands now).
+eng::Vec2 OffScreenRight(const eng::Node* node, eng::Vec2 target);
+// Where `node` goes when it is sent `by` points away to the right: as OffScreenRight.
+eng::Vec2 AwayToTheRight(const eng::Node* node, float by);
+
 // After `delay`: plays "panel_come.mp3" and scales to 1.0 in 0.5 s from the caller's scale.
 // `point` is not used.
 void PopupOpen(eng::Node* node, eng::Vec2 point, float delay);

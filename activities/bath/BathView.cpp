@@ -200,17 +200,16 @@ void BathView::ThrowDress() {
     hand.letGo();
     Touch_Method(6);
 
-    runAction(eng::sequence(
-        eng::delay(2.0), eng::call([this] {
-            ToolExit(dustbin, {dustbin->positionX() + kSlideOut, dustbin->positionY()}, 0);
-        }),
-        eng::delay(3.5), eng::call([this] {
-            BathViewPopup* popup = eng::create<BathViewPopup>();
-            if (!popup) return;
-            addChild(popup, 1000);
-            popup->setScale(0);
-            PopupOpen(popup, {0, 0}, 0);
-        })));
+    runAction(eng::sequence(eng::delay(2.0), eng::call([this] {
+                                ToolExit(dustbin, AwayToTheRight(dustbin, kSlideOut), 0);
+                            }),
+                            eng::delay(3.5), eng::call([this] {
+                                BathViewPopup* popup = eng::create<BathViewPopup>();
+                                if (!popup) return;
+                                addChild(popup, 1000);
+                                popup->setScale(0);
+                                PopupOpen(popup, {0, 0}, 0);
+                            })));
 }
 
 void BathView::DryStep() {
@@ -231,7 +230,7 @@ void BathView::FinishDrying() {
     hand.letGo();
     Touch_Method(3);
     eng::Sprite* copy = dragSprite.get();
-    ToolExit(copy, {copy->positionX() + kSlideOut, copy->positionY()}, 0);
+    ToolExit(copy, AwayToTheRight(copy, kSlideOut), 0);
     copy->runAction(eng::sequence(eng::delay(1.0), eng::removeSelf()));
     runAction(eng::sequence(eng::delay(2.5), eng::call([this] {
                                 settingPanel->OpenSettingPanel();

@@ -224,8 +224,7 @@ void BathViewZoom::TapBottle() {
         eng::delay(0.4), eng::scaleTo(0, 0.4f),
         eng::spawn(eng::scaleTo(0.8, 1), eng::moveTo(0.8, kDropLands)), eng::call([this] {
             AddParticle(this, kDropLands, false, true, 100, true);
-            ToolExit(shampooBottle,
-                     {shampooBottle->positionX() + kSlideOut, shampooBottle->positionY()}, 0);
+            ToolExit(shampooBottle, AwayToTheRight(shampooBottle, kSlideOut), 0);
         }),
         eng::delay(2.5), eng::call([this] { ToolsEntry(ShampooHand); })));
 }
@@ -288,7 +287,7 @@ void BathViewZoom::ShowerStep(eng::Sprite* copy) {
     Touch_Method(3);
     eng::Audio::get().stopAllEffects();
     AddParticle(this, bubbleSprite1->position(), false, true, 1000, true);
-    ToolExit(copy, {copy->positionX() + kSlideOut, copy->positionY()}, 0);
+    ToolExit(copy, AwayToTheRight(copy, kSlideOut), 0);
     copy->runAction(eng::sequence(eng::delay(3.0), eng::removeSelf()));
     const int next = tool == Shower ? Soap : Towel;
     runAction(eng::sequence(eng::delay(2.5), eng::call([this, next] { ToolsEntry(next); })));
@@ -324,7 +323,7 @@ void BathViewZoom::FinishRub(int tool, eng::Sprite* copy) {
     eng::log("Done");
     hand.letGo();
     Touch_Method(3);
-    ToolExit(copy, {copy->positionX() + kSlideOut, copy->positionY()}, 0);
+    ToolExit(copy, AwayToTheRight(copy, kSlideOut), 0);
     copy->runAction(eng::sequence(eng::delay(1.0), eng::removeSelf()));
     const int next = row->next;
     runAction(eng::sequence(eng::delay(2.5), eng::call([this, next] { ToolsEntry(next); })));

@@ -92,7 +92,7 @@ constexpr eng::Vec2 kXRayPlace{259, 434};
 constexpr eng::Vec2 kPlaster{263, 454};
 
 eng::Vec2 away(const eng::Node* node) {
-    return {node->positionX() + kSlideOut, node->positionY()};
+    return AwayToTheRight(node, kSlideOut);
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ void CareViewPopup::onTouchMoved(const eng::Touch&) {
     if (earDirtsCleaned == kSpotCount) {
         hand.letGo();
         Touch_Method(5);
-        ToolExit(copy, {copy->positionX() + 900, copy->positionY()}, 0);
+        ToolExit(copy, AwayToTheRight(copy, 900), 0);
         ClosePopup();
     }
 }

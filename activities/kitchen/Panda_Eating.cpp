@@ -208,7 +208,7 @@ void Panda_Eating::eaten(int which) {
         if (settingPanel) settingPanel->OpenSettingPanel();
     }
     const eng::Vec2 home = itemHome[static_cast<size_t>(which)];
-    ToolExit(item, {home.x + kOffScreen, home.y}, 0);
+    ToolExit(item, OffScreenRight(item, {home.x + kOffScreen, home.y}), 0);
     item->setTag(kEatenTag);
     AppriciationSound(this);
     selectedItem = -1;

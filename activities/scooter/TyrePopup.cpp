@@ -222,7 +222,7 @@ void TyrePopup::StartPatching() {
     tapHint->ShowTapHintHand(patches[0]->position(), 0, 0);
     eng::Sprite* icon = panelTools[0];
     icon->stopAllActions();
-    ToolExit(icon, {kPincerHome.x + kPincerAway, kPincerHome.y}, 0);
+    ToolExit(icon, OffScreenRight(icon, {kPincerHome.x + kPincerAway, kPincerHome.y}), 0);
     progressBack->runAction(eng::moveBy(0.1, {0, 1000}));
     for (size_t k = 0; k < patches.size(); ++k)
         patches[k]->runAction(

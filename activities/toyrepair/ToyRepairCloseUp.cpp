@@ -106,7 +106,7 @@ void ToyRepairCloseUp::FinishRub(eng::Sprite* water, uint8_t finalOpacity, float
     hand.letGo();
     Touch_Method(lock);
     if (eng::Sprite* copy = dragSprite.get()) {
-        ToolExit(copy, {copy->positionX() + toyrepair::kSlideOut, copy->positionY()}, 0);
+        ToolExit(copy, AwayToTheRight(copy, toyrepair::kSlideOut), 0);
         copy->runAction(eng::sequence(eng::delay(1.0), eng::removeSelf()));
     }
 }

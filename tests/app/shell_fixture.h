@@ -48,9 +48,9 @@ class ShellTest : public gametest::GameTest {
 
     // The game launched without the full-screen advertisement's pause, then the activity of
     // `level` opened the way the level screen opens it, one frame in; the trace starts there.
-    void startActivity(int level) {
+    void startActivity(int level, eng::Size frame = {1080, 2340}) {
         host.adPause = 0;
-        launch();
+        launch(frame);
         WhichLevel = level;
         RedirectView(level);
         frames(1);
@@ -218,6 +218,13 @@ class ShellTest : public gametest::GameTest {
         for (float t = 0; t <= reach; t += 5)
             if (box.contains(from + way * (t / length))) return true;
         return false;
+    }
+    // Whether `node`'s box on screen lies wholly beyond the screen's right edge.
+    static bool beyondRightEdge(const eng::Node* node) {
+        const eng::Rect box = node->boundingBox();
+        const eng::Node* parent = node->parent();
+        const eng::Vec2 left = parent ? parent->convertToWorldSpace(box.origin) : box.origin;
+        return left.x >= eng::director().winSize().width;
     }
     // How often `text` stands in `lines`.
     static int count(const std::vector<std::string>& lines, const std::string& text) {

@@ -53,6 +53,31 @@ TEST_F(EffectsTest, ToolsLandOnTheirTargetAfterDelayAndHalfASecond) {
     EXPECT_EQ(tool->parent(), layer);  // an exit leaves the node in place
 }
 
+TEST_F(EffectsTest, WhatIsSentAwayToTheRightEndsBeyondTheEdgeOfEveryScreen) {
+    struct Screen {
+        eng::Size frame, design;
+    };
+    for (const Screen& screen :
+         {Screen{{1080, 2340}, {768, 1664}}, Screen{{1536, 2048}, {975, 1300}},
+          Screen{{2048, 1536}, {1733, 1300}}}) {
+        SCOPED_TRACE(screen.design.width);
+        setResolution(screen.frame, screen.design);
+        eng::Layer* layer = runActivityLayer();
+        eng::Node* tool = eng::Node::create();
+        tool->setContentSize({300, 200});
+        tool->setPosition(259, 434);
+        tool->setRotation(30);
+        layer->addChild(tool);
+        // As far as asked, or further when the screen is wider than that reaches.
+        const float reach = tool->positionX() - tool->boundingBox().minX();
+        const eng::Vec2 away = AwayToTheRight(tool, 800);
+        EXPECT_NEAR(away.x, std::max(259.f + 800, eng::director().winSize().width + reach), 0.01);
+        EXPECT_EQ(away.y, 434);
+        tool->setPosition(away);
+        EXPECT_GE(tool->boundingBox().minX(), eng::director().winSize().width - 0.01);
+    }
+}
+
 TEST_F(EffectsTest, NullNodesAreSkipped) {
     runActivityLayer();
     ToolExit(nullptr, {0, 0}, 0);

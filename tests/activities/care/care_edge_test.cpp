@@ -197,6 +197,26 @@ INSTANTIATE_TEST_SUITE_P(
                       PointTarget{
                           CareView::kEarBud, CareView::kXRay, CareView::kFracture, {260, 320}}));
 
+// What the room sends away to the right ends beyond the right edge of every screen.
+TEST_F(CareTest, TheXRayAndThePlateLeaveBeyondTheRightEdgeOfEveryScreen) {
+    for (const eng::Size screen : {eng::Size{1080, 2340}, eng::Size{1536, 2048}}) {
+        SCOPED_TRACE(std::to_string(int(screen.width)) + "x" + std::to_string(int(screen.height)));
+        freshProcess();
+        startActivity(2, screen);
+        SkipTo(CareView::kEarBud);
+        PickTool(CareView::kXRay);
+        moveTo(CareView::kFracture);
+        upAt(CareView::kFracture);
+        eng::Weak<eng::Node> xray(room()->dragCopy());
+        ASSERT_TRUE(xray);
+        // It shows the fracture for 10 s, then leaves in 0.5 s.
+        advance(10.6);
+        ASSERT_TRUE(xray);
+        EXPECT_TRUE(beyondRightEdge(xray.get()));
+        EXPECT_TRUE(beyondRightEdge(room()->plateSprite()));
+    }
+}
+
 // The popup tells only a care room that it is done; under any other parent it just goes.
 TEST_F(CareTest, APopupOutsideTheRoomClosesWithoutReportingBack) {
     eng::Layer* holder = eng::Layer::create();
