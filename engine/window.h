@@ -39,7 +39,9 @@ class Window {
     virtual ~Window() = default;
     // Shows a frame; the window scales it to its own size, and shows it again by itself when
     // uncovered, so an unchanged frame need not be presented again.
-    virtual void present(const uint32_t* pixels, int width, int height) = 0;
+    // `changed` (frame pixels, y down) is where it differs from the frame shown before; the
+    // rest need not be sent again.
+    virtual void present(const uint32_t* pixels, int width, int height, Rect changed) = 0;
     // Delivers pending events; returns false once the window was closed.
     virtual bool poll(const std::function<void(const WindowEvent&)>& handler) = 0;
     // Seconds since the window opened (the player paces itself with it).

@@ -286,7 +286,10 @@ int main(int argc, char** argv) {
         overlay.draw(canvas);
         // An unchanged frame is not shown again: on an idle screen the player then sleeps.
         if (const uint64_t v = canvas.version(); v != shownVersion) {
-            window->present(canvas.pixels(), canvas.width(), canvas.height());
+            window->present(canvas.pixels(), canvas.width(), canvas.height(),
+                            shownVersion == ~uint64_t(0)
+                                ? eng::Rect{0, 0, canvas.size().width, canvas.size().height}
+                                : canvas.changedArea());
             shownVersion = v;
         }
         next += kFrame;

@@ -365,6 +365,7 @@ struct PixmanCanvas::Composer {
     bool plain = false;  // nothing skipped, nothing copied
     uint64_t version = 0;
     size_t composed = 0;
+    Box changed;  // around the last compose's damage
     TransformCache cache;
     std::vector<uint32_t> scratch;
 };
@@ -442,6 +443,13 @@ uint64_t PixmanCanvas::version() const {
 size_t PixmanCanvas::composedPixels() const {
     compose();
     return composer_->composed;
+}
+
+Rect PixmanCanvas::changedArea() const {
+    compose();
+    const Box& b = composer_->changed;
+    if (b.empty()) return {};
+    return {float(b.x0), float(b.y0), float(b.x1 - b.x0), float(b.y1 - b.y0)};
 }
 
 size_t PixmanCanvas::keptPixels() const {
@@ -648,6 +656,7 @@ void PixmanCanvas::compose() const {
     // Back to front: each op is drawn only where no later op hides it.
     const pixman_box32_t* extents = pixman_region32_extents(&damage);
     const Box reach{extents->x1, extents->y1, extents->x2, extents->y2};
+    k.changed = reach;
     std::vector<std::vector<pixman_box32_t>> clips(ops.size());
     pixman_region32_t hidden, part;
     pixman_region32_init(&hidden);

@@ -62,6 +62,8 @@ class PixmanCanvas : public Canvas {
     // Pixels the last compose drew, summed over its draws: 0 when the frame shows what the one
     // before did, and no pixel is counted under a later opaque draw.
     size_t composedPixels() const;
+    // The box (frame pixels, y down) around what the last compose changed; empty if nothing.
+    Rect changedArea() const;
     // Pixels of transformed pictures kept for the next frame.
     size_t keptPixels() const;
 

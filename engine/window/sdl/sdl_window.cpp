@@ -57,9 +57,19 @@ class SdlWindow final : public Window {
         return true;
     }
 
-    void present(const uint32_t* pixels, int width, int height) override {
-        if (width == frameW_ && height == frameH_)
-            SDL_UpdateTexture(texture_, nullptr, pixels, frameW_ * 4);
+    void present(const uint32_t* pixels, int width, int height, Rect changed) override {
+        if (width == frameW_ && height == frameH_) {
+            // Only the rows and columns that changed go up to the texture.
+            const int x0 = std::clamp(int(std::floor(changed.minX())), 0, width);
+            const int y0 = std::clamp(int(std::floor(changed.minY())), 0, height);
+            const int x1 = std::clamp(int(std::ceil(changed.maxX())), 0, width);
+            const int y1 = std::clamp(int(std::ceil(changed.maxY())), 0, height);
+            if (x1 > x0 && y1 > y0) {
+                const SDL_Rect area{x0, y0, x1 - x0, y1 - y0};
+                SDL_UpdateTexture(texture_, &area, pixels + size_t(y0) * size_t(width) + size_t(x0),
+                                  width * 4);
+            }
+        }
         show();
     }
 

@@ -394,10 +394,18 @@ TEST(PixmanCanvasTest, AFrameIsComposedOnlyWhereItChanged) {
     };
     for (const Case& k : cases) {
         PixmanCanvas c(100, 100);
-        frame(c, before);
+        const std::vector<uint32_t> shown = frame(c, before);
         const uint64_t version = c.version();
         PixmanCanvas whole(100, 100);
-        EXPECT_EQ(frame(c, k.after), frame(whole, k.after)) << k.name;
+        const std::vector<uint32_t> after = frame(c, k.after);
+        EXPECT_EQ(after, frame(whole, k.after)) << k.name;
+        // A window sends on only the changed box: every changed pixel lies in it.
+        const Rect changed = c.changedArea();
+        for (size_t i = 0; i < after.size(); ++i)
+            if (after[i] != shown[i]) {
+                const eng::Vec2 at{float(i % 100) + 0.5f, float(i / 100) + 0.5f};
+                ASSERT_TRUE(changed.contains(at)) << k.name << " at " << at.x << ", " << at.y;
+            }
         if (&k == &cases[0]) {
             EXPECT_EQ(c.composedPixels(), 0u);
             EXPECT_EQ(c.version(), version);
