@@ -16,7 +16,8 @@ struct FrameImage {
     uint32_t pixel(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
-// Clears the canvas to opaque black and draws the running scene (and any transition) on it.
+// Clears the canvas to opaque black and draws the running scene (and any transition) on it. A
+// canvas may hold the draws back until its pixels are read (the pixman canvas does).
 void renderFrame(Canvas& canvas);
 // The running scene at the director's frame size.
 FrameImage captureFrame();

@@ -167,6 +167,7 @@ void Run::frame() {
             canvas_ = std::make_unique<eng::PixmanCanvas>(static_cast<int>(options_.screenWidth),
                                                           static_cast<int>(options_.screenHeight));
         eng::renderFrame(*canvas_);
+        canvas_->pixels();  // the draws are composed when the pixels are read
         ++result_.framesDrawn;
     }
     if (frames_ % kTraceFlushFrames == 0) eng::Trace::get().clear();
