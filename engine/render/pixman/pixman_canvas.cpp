@@ -432,7 +432,6 @@ void PixmanCanvas::setPlainComposition(bool on) {
 
 void PixmanCanvas::invalidate() {
     composer_->shownValid = false;
-    composer_->applied = 0;
 }
 
 uint64_t PixmanCanvas::version() const {

@@ -544,6 +544,19 @@ TEST(PixmanCanvasTest, AWholeFrameFillIsCoveredByAnOpaqueFullFramePicture) {
     EXPECT_TRUE(near(c.pixel(5, 5), opaque(127, 0, 128), 1));
 }
 
+// A frame drawn over what is there (it does not cover the canvas first) is drawn once, however
+// often its pixels are read and whatever the canvas forgets.
+TEST(PixmanCanvasTest, AFrameOverWhatIsThereIsDrawnOnce) {
+    PixmanCanvas c(8, 8);
+    auto t = solidTexture(8, 8, premultiply({255, 0, 0, 128}));
+    draw(c, *t, Affine::identity());
+    const uint32_t once = c.pixel(4, 4);
+    c.invalidate();
+    EXPECT_EQ(c.pixel(4, 4), once);
+    c.setPlainComposition(true);
+    EXPECT_EQ(c.pixel(4, 4), once);
+}
+
 TEST(PixmanCanvasTest, ZeroScaleAndEmptyPicturesDrawNothing) {
     PixmanCanvas c(8, 8);
     c.clear({0, 0, 0, 255});
