@@ -85,8 +85,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "brimwell-headless: cannot make a writable folder\n");
             return 3;
         }
+        // A shot at the end is taken after the session's last frame, not after one more.
         if (until < 0 && recording.header.end >= 0)
-            until = std::max(recording.header.end, shots.last() + kFrame);
+            until = std::max(recording.header.end, shots.last());
     } else if (!scriptFile.empty()) {
         script = runner::parseScriptFile(scriptFile, kFrame);
         if (!script.error.empty()) {

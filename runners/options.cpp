@@ -126,8 +126,12 @@ size_t deliverDue(Session& session, const std::vector<ScriptEvent>& events, size
     for (; next < events.size() && events[next].time <= session.time() + 1e-9; ++next) {
         ScriptEvent e = events[next];
         if (recorder) {
-            e.x = recordedPoint(e.x);
-            e.y = recordedPoint(e.y);
+            // A recording holds the point the touch lands on, whatever the script wrote it
+            // from (the right edge, another layer's points).
+            e.x = recordedPoint(e.xOn(eng::director().designSize().width));
+            e.y = recordedPoint(e.yOn(HeightAdjust));
+            e.fromRight = false;
+            e.heightShare = 1;
             recorder->add(e, session.time());
         }
         deliver(session, e);

@@ -220,7 +220,7 @@ int main(int argc, char** argv) {
         }
         replay = std::move(recording.script);
         replayEnd = recording.header.end >= 0 ? recording.header.end : replay.endTime() + 0.5;
-        replayEnd = std::max(replayEnd, shots.last() + kFrame);
+        replayEnd = std::max(replayEnd, shots.last());
         if (!runner::replayOptions(recording.header, screenGiven, options, replayFolder)) {
             std::fprintf(stderr, "brimwell: cannot make a writable folder\n");
             return 3;

@@ -143,6 +143,9 @@ TEST_F(Headless, ARecordingReplaysWithItsOwnSettingsAndTheSameTrace) {
                                      "at 11 drag 100 600 600 600 20\n"
                                      "at 11.3 down 50.004 60 1\n"
                                      "at 11.5 up 50 60 1\n"
+                                     "at 11.6 tap W-100 700\n"  // as the points it lands on
+                                     "at 11.7 offset 0.5\n"
+                                     "at 11.8 tap 200 300\n"
                                      "at 12 key back\n");
     const std::string session = "--screen 720x1280 --seed 9 --host ad-after=1 --writable " +
                                 path("w") + " --script " + script;
@@ -166,6 +169,25 @@ TEST_F(Headless, ARecordingReplaysWithItsOwnSettingsAndTheSameTrace) {
     const Outcome refused = runHeadless("--replay " + path("rec.txt") + " --writable " + path("w"));
     EXPECT_EQ(refused.status, 3);
     EXPECT_NE(refused.out.find("already holds a settings store"), std::string::npos) << refused.out;
+}
+
+// The frame after the end would take a lift the session never got (the menu logs a touch's
+// point when it ends).
+TEST_F(Headless, AReplayEndsWhereItsSessionDidEvenWithAScreenshotThere) {
+    const std::string rec = write("rec.txt",
+                                  "# brimwell recording\n# screen 540x1170\n# seed 2\n"
+                                  "at 10.000 down 100 100 0\n"
+                                  "at 10.100 up 100 100 0\n"
+                                  "at 11.000 down 200 200 0\n"
+                                  "at 12.000 up 200 200 0\n"
+                                  "# end 12.000\n");
+    const Outcome r = runHeadless("--replay " + rec + " --trace " + path("t.txt") +
+                                  " --screenshot 12:" + path("end.png"));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("screenshot 12.000 "), std::string::npos) << r.out;
+    const std::string trace = slurp(path("t.txt"));
+    EXPECT_NE(trace.find("log Vec2(100,100)"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("log Vec2(200,200)"), std::string::npos) << trace;
 }
 
 // The shell walk as CI runs it: every activity played to its end through the runner, with the
