@@ -20,7 +20,7 @@ separated by ";". Each operation is a shape name followed by options:
                  every "at" and the label count from, and a "bg" fills the whole picture
 
 Shapes: round, rect, ellipse, frame, outline, ring, bg, panda, eyes, blob, dots, drop, star,
-heart, tick, cross, arrow, hand, puff, stripe, grid, none.
+heart, tick, cross, arrow, hand, puff, stripe, grid, shirt, dress, none.
 """
 
 import math
@@ -180,7 +180,7 @@ def _frame(d, box, c, opts):
 def _outline(d, box, c, opts):
     """A silhouette: a faint fill with a dashed border, for the gaps that pieces go into."""
     d.rounded_rectangle(box, radius=max(3, int(min(box[2] - box[0], box[3] - box[1]) / 8)),
-                        fill=with_alpha(c, min(c[3], 110)))
+                        fill=c if "opaque" in opts else with_alpha(c, min(c[3], 110)))
     x0, y0, x1, y1 = box
     w = max(3, _line_width(box, 30))
     dash = max(6, w * 3)
@@ -396,24 +396,56 @@ def _stripe(d, box, c, opts):
                         width=_line_width(box))
 
 
+def _garment(d, box, c, outline):
+    """A flat garment: the outline's points are fractions of the box; returns the box's corner
+    and size for the details drawn on it."""
+    x0, y0, x1, y1 = box
+    w, h = x1 - x0, y1 - y0
+    points = [(x0 + fx * w, y0 + fy * h) for fx, fy in outline]
+    d.polygon(points, fill=c, outline=shade(c, 0.6))
+    d.line(points + points[:1], fill=shade(c, 0.6), width=_line_width(box), joint="curve")
+    return x0, y0, w, h
+
+
+def _shirt(d, box, c, opts):
+    """A T-shirt: a body with short sleeves and a round neck."""
+    x0, y0, w, h = _garment(d, box, c, [(0.36, 0.04), (0.64, 0.04), (1.0, 0.22), (0.88, 0.44),
+                                        (0.76, 0.38), (0.76, 0.96), (0.24, 0.96), (0.24, 0.38),
+                                        (0.12, 0.44), (0.0, 0.22)])
+    d.chord((x0 + 0.38 * w, y0 - 0.06 * h, x0 + 0.62 * w, y0 + 0.16 * h), 0, 180,
+            fill=shade(c, 0.6))
+
+
+def _dress(d, box, c, opts):
+    """A dress: two straps, a narrow waist and a wide skirt."""
+    x0, y0, w, h = _garment(d, box, c, [(0.34, 0.04), (0.42, 0.04), (0.44, 0.18), (0.56, 0.18),
+                                        (0.58, 0.04), (0.66, 0.04), (0.64, 0.40), (0.96, 0.96),
+                                        (0.04, 0.96), (0.36, 0.40)])
+    d.line((x0 + 0.36 * w, y0 + 0.40 * h, x0 + 0.64 * w, y0 + 0.40 * h), fill=shade(c, 0.6),
+           width=_line_width(box))
+
+
 def _grid(d, box, c, opts):
     """A board of dashed cells (the places of a jigsaw)."""
     cols, rows = (int(v) for v in opts.get("grid", "3x4").split("x"))
     _round(d, box, c, opts, radius_div=12)
     x0, y0, x1, y1 = box
     cw, ch = (x1 - x0) / cols, (y1 - y0) / rows
-    cell_colour = shade(c, 0.8)
+    # The cells' faint fill mixed into the board here: drawing writes alpha rather than
+    # blending, and a see-through cell would show what lies behind the board.
+    a = 110 / 255
+    cell_colour = tuple(int(v * (1 - a) + w * a) for v, w in zip(c[:3], shade(c, 0.8)[:3]))
     for i in range(cols):
         for j in range(rows):
             cell = (x0 + i * cw + 4, y0 + j * ch + 4, x0 + (i + 1) * cw - 4, y0 + (j + 1) * ch - 4)
-            _outline(d, cell, cell_colour, {})
+            _outline(d, cell, cell_colour + (255,), {"opaque": True})
 
 
 _SHAPES = {
     "round": _round, "rect": _rect, "ellipse": _ellipse, "frame": _frame, "outline": _outline,
     "ring": _ring, "bg": _bg, "panda": _panda, "eyes": _eyes, "drop": _drop, "star": _star,
     "heart": _heart, "tick": _tick, "cross": _cross, "arrow": _arrow, "hand": _hand,
-    "stripe": _stripe, "grid": _grid,
+    "stripe": _stripe, "grid": _grid, "shirt": _shirt, "dress": _dress,
 }
 _NAMED = {"blob": _blob, "dots": _dots}
 
