@@ -23,6 +23,12 @@ if(TARGET runner_core)
   set_tests_properties(monkey PROPERTIES FAIL_REGULAR_EXPRESSION "${JNI_WARNING_REGEX}")
 endif()
 
+# The restless hand over all nine activities (CI's log shows its figure).
+if(TARGET brimwell-monkey)
+  add_test(NAME monkey_restless COMMAND brimwell-monkey --restless --seeds 1,2,3)
+  set_tests_properties(monkey_restless PROPERTIES FAIL_REGULAR_EXPRESSION "${JNI_WARNING_REGEX}")
+endif()
+
 # The start prefixes reach their start scenes on other screen shapes too (the short mode above
 # covers 1080 x 2340); seed 3 has the playroom's toys hop early.
 foreach(screen 1536x2048 720x1280 1200x1920)

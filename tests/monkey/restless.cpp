@@ -7,6 +7,7 @@
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/render/missing_asset.h"
+#include "engine/sprite.h"
 #include "kit/SettingPanel.h"
 #include "runners/options.h"
 #include "runners/script.h"
@@ -27,8 +28,10 @@ constexpr double kNextSceneWithin = 10.0;
 constexpr double kAfterScript = 1.0;
 constexpr int kTraceFlushFrames = 600;
 // Each of fingers 1 and 2 touches this often while finger 0 is down.
-constexpr double kTouchChance = 0.5;
+constexpr double kTouchChance = 0.8;
 constexpr int kMostMoves = 5;
+// Frames finger 0 must stay down for the restless fingers to come.
+constexpr int kLeastHold = 2;
 // How far a restless finger wanders while it is down, in points each way.
 constexpr float kWander = 120;
 
@@ -122,6 +125,10 @@ std::vector<ExtraTouch> makeTouches(const runner::ParsedScript& script,
             ++j;
         if (j == events.size()) break;
         const int down = frames[i], up = frames[j];
+        // A tap holds nothing: a finger beside it is one more tap, which the scene takes as it
+        // would a first (it may close a game or answer a quiz), so the restless fingers come
+        // only while finger 0 holds, drags or rubs.
+        if (up - down < kLeastHold) continue;
         for (int id = 1; id <= 2; ++id) {
             if (!rng.chance(kTouchChance)) continue;
             ExtraTouch t;
@@ -178,18 +185,26 @@ std::vector<Item> timeline(const runner::ParsedScript& script, const std::vector
     return items;
 }
 
-// Boxes of the settings panels' shown pieces: their buttons lead out of the level or pause it
-// whichever finger taps them, so the restless fingers stay off them.
-std::vector<eng::Rect> panelBoxes(eng::Scene* scene) {
+void worldBoxOf(const eng::Node* n, std::vector<eng::Rect>& boxes) {
+    const eng::Size s = n->contentSize();
+    if (s.width > 0 && s.height > 0 && shownOnScreen(n))
+        boxes.push_back(n->nodeToWorldTransform().apply(eng::Rect{0, 0, s.width, s.height}));
+}
+
+// Boxes of the buttons that lead out, which take any finger by design: the settings panels'
+// pieces (the level left or paused) and the games' close buttons. The restless fingers stay off
+// them.
+std::vector<eng::Rect> wayOutBoxes(eng::Scene* scene) {
     std::vector<eng::Rect> boxes;
     for (SettingPanel* panel : nodesOf<SettingPanel>(scene)) {
         if (!shownOnScreen(panel)) continue;
         forEachNode(panel, [&](eng::Node* n) {
-            const eng::Size s = n->contentSize();
-            if (n == panel || s.width <= 0 || s.height <= 0 || !shownOnScreen(n)) return;
-            boxes.push_back(n->nodeToWorldTransform().apply(eng::Rect{0, 0, s.width, s.height}));
+            if (n != panel) worldBoxOf(n, boxes);
         });
     }
+    for (eng::Sprite* sprite : nodesOf<eng::Sprite>(scene))
+        if (sprite->texture() && sprite->texture()->name() == "Close.png")
+            worldBoxOf(sprite, boxes);
     return boxes;
 }
 
@@ -258,13 +273,13 @@ class Play {
         if (step == 0) {
             eng::Scene* scene = d.runningScene();
             const eng::Size screen = d.winSize();
-            const std::vector<eng::Rect> boxes = aimBoxes(scene), panel = panelBoxes(scene);
+            const std::vector<eng::Rect> boxes = aimBoxes(scene), wayOut = wayOutBoxes(scene);
             Rng rng(t.aim);
             t.skipped = true;
-            t.leftOut = "it would land on the settings panel";
+            t.leftOut = "it would land on a way out: the settings panel or a close button";
             for (int attempt = 0; attempt < 4 && t.skipped; ++attempt) {
                 t.a = aimPoint(rng, boxes, screen);
-                t.skipped = std::any_of(panel.begin(), panel.end(),
+                t.skipped = std::any_of(wayOut.begin(), wayOut.end(),
                                         [&](const eng::Rect& r) { return r.contains(t.a); });
             }
             // The way in and out takes any finger as the first: its home button, pictures and
