@@ -123,9 +123,12 @@ TEST_F(InputTest, ASwitchedOffListenerGetsNothingNotEvenTheRestOfItsTouch) {
     Probe a = probe("a", layer, 1);
     probe("b", layer, 0);
     down({1, 1});
+    EXPECT_TRUE(a.listener->claims(0));
     a.listener->setEnabled(false);
     move({2, 2});
     up({2, 2});
+    // The touch it claimed is over, although it never heard the end.
+    EXPECT_FALSE(a.listener->claims(0));
     tap({3, 3});
     EXPECT_EQ(log, "a:b b:b b:m b:e b:b b:e ");
     log.clear();
