@@ -1,8 +1,9 @@
 // The skeleton every screen and popup is built on, written once: two-phase creation and the
-// scene factory, the touch point, the settings panel, the back key, and the two ways of blocking
-// input. A scene derives from GuardFrameLayer or ListenerFrameLayer, returns its class name from
-// className() (its differences come from FrameTable.h), overrides the handlers it needs, and
-// builds its own content in init() after calling the base init().
+// scene factory, the touch point, the hand that holds what a touch picked up, the settings panel,
+// the back key, and the two ways of blocking input. A scene derives from GuardFrameLayer or
+// ListenerFrameLayer, returns its class name from className() (its differences come from
+// FrameTable.h), overrides the handlers it needs, and builds its own content in init() after
+// calling the base init().
 //
 //   class BathView : public GuardFrameLayer {
 //   public:
