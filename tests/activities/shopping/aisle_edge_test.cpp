@@ -205,6 +205,15 @@ TEST_F(ShoppingTest, ASecondFingerCannotTakeOrDropTheHeldItem) {
     EXPECT_EQ(boughtCount(), 1);
     EXPECT_FALSE(shop->shelfItem(kFirstDrink)->isVisible());
     EXPECT_TRUE(shop->shelfItem(kSecondDrink)->isVisible());
+
+    // Nor can a finger that went down on nothing before the pick.
+    downAt({384, 1200}, 1);
+    ASSERT_FALSE(shop->dragging());
+    downAt(contentCentre(shop->shelfItem(kSecondDrink)), 0);
+    ASSERT_TRUE(shop->dragging());
+    upAt({384, 1200}, 1);
+    EXPECT_TRUE(shop->dragging());
+    upAt(contentCentre(shop->shelfItem(kSecondDrink)), 0);
 }
 
 TEST_F(ShoppingTest, TheBackKeyChangesNothing) {
