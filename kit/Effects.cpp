@@ -83,6 +83,16 @@ void PopupOpen(eng::Node* node, eng::Vec2 /*point*/, float delay) {
                                   eng::scaleTo(kTransition, 1.0f)));
 }
 
+void AddPopupDimmer(eng::Node* popup) {
+    constexpr eng::Size kDimmerSize{2600, 975.36f};
+    constexpr uint8_t kDimmerOpacity = 150;
+    constexpr float kDimmerScale = 3.0f;
+    eng::ColorLayer* dimmer = eng::ColorLayer::create({0, 0, 0, kDimmerOpacity}, kDimmerSize);
+    if (!dimmer) return;
+    dimmer->setScale(kDimmerScale);
+    popup->addChild(dimmer, 0);
+}
+
 void PopupClose(eng::Node* node, eng::Vec2 /*point*/, float delay) {
     if (!node) return;
     node->runAction(

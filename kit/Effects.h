@@ -36,6 +36,11 @@ eng::Vec2 OffScreenRight(const eng::Node* node, eng::Vec2 target);
 // Where `node` goes when it is sent `by` points away to the right: as OffScreenRight.
 eng::Vec2 AwayToTheRight(const eng::Node* node, float by);
 
+// Black at opacity 150, 2600 x 975.36 points at scale 3 from the popup's origin, added under
+// everything else in it (z-order 0): it darkens the scene around a popup wherever the popup
+// sits on the screen and while it grows.
+void AddPopupDimmer(eng::Node* popup);
+
 // After `delay`: plays "panel_come.mp3" and scales to 1.0 in 0.5 s from the caller's scale.
 // `point` is not used.
 void PopupOpen(eng::Node* node, eng::Vec2 point, float delay);

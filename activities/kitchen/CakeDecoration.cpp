@@ -51,7 +51,7 @@ bool CakeDecoration::init() {
     if (!ListenerFrameLayer::init()) return false;
     currentPanel = 0;
 
-    AddKitchenDimmer(this);
+    AddPopupDimmer(this);
     background = createSprite(this, "CM_BG.png", kBackgroundAt);
     decorationPanel = createSprite(this, "CD_Panel.png", kPanelAt, 1);
     for (int panel = 0; panel < kPanels; ++panel)

@@ -4,22 +4,9 @@
 #include "engine/action.h"
 #include "engine/audio.h"
 #include "engine/sprite.h"
+#include "kit/Effects.h"
 #include "kit/Helpers.h"
 #include "kit/HintAnimation.h"
-
-namespace {
-// The dimmer darkens the hub around the layer, even where the layer is grown from its centre.
-constexpr eng::Size kDimmerSize{2600, 975.36f};
-constexpr uint8_t kDimmerOpacity = 150;
-constexpr float kDimmerScale = 3.0f;
-}  // namespace
-
-void AddKitchenDimmer(eng::Node* layer) {
-    eng::ColorLayer* dimmer = eng::ColorLayer::create({0, 0, 0, kDimmerOpacity}, kDimmerSize);
-    if (!dimmer) return;
-    dimmer->setScale(kDimmerScale);
-    layer->addChild(dimmer, 0);
-}
 
 bool CookingLayer::initCooking(const char* backgroundFile, eng::Vec2 backgroundAt) {
     if (!ListenerFrameLayer::init()) return false;
@@ -30,7 +17,7 @@ bool CookingLayer::initCooking(const char* backgroundFile, eng::Vec2 backgroundA
         arrow = HintAnimation::create();
         if (arrow) addChild(arrow, kHintZ);
     }
-    AddKitchenDimmer(this);
+    AddPopupDimmer(this);
     background = createSprite(this, backgroundFile, backgroundAt);
     return background != nullptr;
 }

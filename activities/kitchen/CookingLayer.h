@@ -18,9 +18,6 @@ class Node;
 class Sprite;
 }  // namespace eng
 
-// The black veil every kitchen sub-scene puts over the hub, at the layer's origin.
-void AddKitchenDimmer(eng::Node* layer);
-
 class CookingLayer : public ListenerFrameLayer {
   public:
     static constexpr int kHintZ = 80;

@@ -55,7 +55,7 @@ Alphabet* Alphabet::create() {
 
 bool Alphabet::init() {
     if (!ListenerFrameLayer::init()) return false;
-    playroom::AddShade(this);
+    AddPopupDimmer(this);
     board = createSprite(this, "A_Penal.png", kBoardAt);
     closeButton = createSprite(this, "Close.png", kCloseAt);
     if (!board || !closeButton) return false;

@@ -21,7 +21,7 @@ constexpr double kBreathMin = 2, kBreathRange = 3;
 bool ChoicePanel::init() {
     if (!ListenerFrameLayer::init()) return false;
     const ChoiceLayout& look = layout();
-    playroom::AddShade(this);
+    AddPopupDimmer(this);
     board = createSprite(this, look.board, kBoardAt);
     closeButton = createSprite(this, "Close.png", kCloseAt);
     if (!board || !closeButton) return false;

@@ -43,7 +43,7 @@ bool JIgSaw::init() {
     shownCount = kFirstShown;
     pictureNumber = babyPlayingItem;
 
-    playroom::AddShade(this);
+    AddPopupDimmer(this);
     picture =
         createSprite(this, playroom::FileName("BP_JigSaw%d_Back.png", pictureNumber), kPictureAt);
     topPanel = createSprite(this, "BP_Jigsaw_penal-top.png", kTopPanelAt);

@@ -39,7 +39,7 @@ bool Origami::init() {
     figure_ = babyPlayingItem;
     face_ = static_cast<int>(eng::arc4random() % kFaces) + 1;
 
-    playroom::AddShade(this);
+    AddPopupDimmer(this);
     panel = createSprite(this, "O_popup.png", kPanelAt);
     closeButton = createSprite(this, "Close.png", kCloseAt);
     if (!panel || !closeButton) return false;

@@ -11,20 +11,10 @@
 #include "kit/SceneFrame.h"
 
 namespace {
-constexpr eng::Size kShadeSize{2600, 975.36f};
-constexpr uint8_t kShadeOpacity = 150;
-constexpr float kShadeScale = 3.0f;
 constexpr float kCloseLock = 1.0f;
 constexpr float kBackFade = 0.5f;
 constexpr double kTapLock = 1.0;
 }  // namespace
-
-void playroom::AddShade(eng::Node* layer) {
-    eng::ColorLayer* shade = eng::ColorLayer::create({0, 0, 0, kShadeOpacity}, kShadeSize);
-    if (!shade) return;
-    shade->setScale(kShadeScale);
-    layer->addChild(shade, 0);
-}
 
 void playroom::PressClose(ListenerFrameLayer* layer, eng::Node* closeButton) {
     TapButtonSound();

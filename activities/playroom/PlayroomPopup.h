@@ -1,5 +1,5 @@
-// What the playroom's game popups share: the shade they spread over the room, the press of
-// their close button, and the way a game finds the hub or the choice panel that opened it.
+// What the playroom's game popups share: the press of their close button, and the way a game finds
+// the hub or the choice panel that opened it.
 #pragma once
 
 #include <string>
@@ -10,10 +10,6 @@
 class ListenerFrameLayer;
 
 namespace playroom {
-
-// Black at opacity 150, 2600 x 975.36 points at scale 3 from the layer's origin, so it covers
-// the screen around a popup wherever the popup sits.
-void AddShade(eng::Node* layer);
 
 // The close button's feedback: the tap sound, one pulse, and the layer's touches off for 1.0 s.
 void PressClose(ListenerFrameLayer* layer, eng::Node* closeButton);

@@ -3,6 +3,7 @@
 #include "activities/scooter/GarageTools.h"
 #include "activities/scooter/Scooter.h"
 #include "engine/sprite.h"
+#include "kit/Effects.h"
 #include "kit/Helpers.h"
 
 namespace {
@@ -11,7 +12,7 @@ constexpr eng::Vec2 kPanelAt{395.98f, 587.16f};
 
 bool GaragePopup::initPopup(const char* panelImage) {
     if (!ListenerFrameLayer::init()) return false;
-    garage::AddBackdrop(this);
+    AddPopupDimmer(this);
     panel = createSprite(this, panelImage, kPanelAt);
     scheduleOnce(
         "registerTouch", [this](float) { registerTouch(); }, kListenAfter);

@@ -10,9 +10,6 @@
 namespace garage {
 
 namespace {
-constexpr eng::Size kBackdropSize{2600, 975.36f};
-constexpr uint8_t kBackdropOpacity = 150;
-constexpr float kBackdropScale = 3.0f;
 constexpr double kReturnTime = 0.2;
 constexpr float kHintAfterRelease = 0.5f;
 constexpr int kReturningCopyZ = 10;
@@ -47,13 +44,6 @@ void HideAllArrowHint(HintAnimation* tapHint, const ArrowHints& arrowHints) {
     if (tapHint) tapHint->HideHint();
     for (HintAnimation* arrow : arrowHints)
         if (arrow) arrow->HideArrowHint();
-}
-
-void AddBackdrop(eng::Node* popup) {
-    eng::ColorLayer* backdrop = eng::ColorLayer::create({0, 0, 0, kBackdropOpacity}, kBackdropSize);
-    if (!backdrop) return;
-    backdrop->setScale(kBackdropScale);
-    popup->addChild(backdrop, 0);
 }
 
 eng::Vec2 WindowCentre() {

@@ -1,5 +1,5 @@
-// What the garage and its three popups share: the panel icons with their in-hand copies, the
-// hint layers, and the dark backdrop behind a popup.
+// What the garage and its three popups share: the panel icons with their in-hand copies and the
+// hint layers.
 //
 // The garage's pick-up is its own: the in-hand copies exist from the start, a picked icon is
 // hidden by its opacity (so a used tool, left at opacity 0, is never picked again), and a copy
@@ -45,9 +45,6 @@ void ReturnToPanel(eng::Node* layer, eng::Sprite* icon, eng::Sprite* copy, eng::
 // The tapping hand's layer and the arrow layers, each added at kHintZ.
 void CreateHints(eng::Node* layer, HintAnimation*& tapHint, ArrowHints& arrowHints);
 void HideAllArrowHint(HintAnimation* tapHint, const ArrowHints& arrowHints);
-
-// The black backdrop that darkens the garage around a popup, even while the popup grows.
-void AddBackdrop(eng::Node* popup);
 
 // The middle of the window, where the phase-complete showers are asked for.
 eng::Vec2 WindowCentre();
