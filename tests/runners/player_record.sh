@@ -47,8 +47,10 @@ for x in 640 600 560 520 480 440 400 360 331; do at "$x" 470; sleep 0.03; done
 xdotool mouseup 1
 xdotool mouseup 3
 sleep 0.3
-at 384 650; xdotool keydown ctrl mousedown 1              # Ctrl with the left: a finger that stays
-at 420 700; xdotool mouseup 1 keyup ctrl                  # ... and is lifted where it was put
+# Ctrl with the left: a finger that stays, and is lifted where it was put. All in one go, so
+# that the window reads the whole of it at once (Ctrl is up again by then).
+xdotool mousemove --window "$win" $(px 384 650) keydown ctrl mousedown 1 \
+  mousemove --window "$win" $(px 420 700) mouseup 1 keyup ctrl
 sleep 0.3
 xdotool key Escape                                        # the back key
 sleep 1
