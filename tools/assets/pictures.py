@@ -213,7 +213,9 @@ def _bg(d, box, c, opts, safe=None):
     step = max(48, int((x1 - x0) / 12))
     for x in range(int(x0) + step, int(x1), step):
         d.line((x, y0, x, floor), fill=shade(c, 0.95), width=2)
-    d.rectangle(box, outline=shade(c, 0.55), width=8)
+    # A bleeding picture's edge may just reach the screen's: only an unbled one is framed.
+    if safe is None or tuple(safe) == tuple(box):
+        d.rectangle(box, outline=shade(c, 0.55), width=8)
 
 
 def _panda(d, box, c, opts):
