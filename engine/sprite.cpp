@@ -106,17 +106,6 @@ void releaseUnusedTextures() {
         it = it->second.use_count() == 1 ? textures.erase(it) : std::next(it);
 }
 
-TextureCacheStats textureCacheStats() {
-    TextureCacheStats stats;
-    for (const auto& [file, texture] : cache()) {
-        ++stats.pictures;
-        if (!texture->isDecoded()) continue;
-        ++stats.decoded;
-        stats.decodedBytes += size_t(texture->width()) * size_t(texture->height()) * 4;
-    }
-    return stats;
-}
-
 void clearTextureCache() {
     cache().clear();
     detail::forgetMissingAssets();

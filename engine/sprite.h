@@ -20,12 +20,6 @@ TexturePtr loadTexture(const std::string& file);
 // Forgets the pictures that nothing outside the cache holds any more, with their pixels (the
 // director calls it once a replaced scene is gone).
 void releaseUnusedTextures();
-struct TextureCacheStats {
-    size_t pictures = 0;      // in the cache
-    size_t decoded = 0;       // of those, decoded
-    size_t decodedBytes = 0;  // their pixels
-};
-TextureCacheStats textureCacheStats();
 // Empties the cache (tests).
 void clearTextureCache();
 

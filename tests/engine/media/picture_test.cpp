@@ -105,7 +105,7 @@ TEST_F(PictureTest, PicturesNoRunningSceneShowsAreReleasedWhenASceneIsReplaced) 
         first->addChild(eng::Sprite::create("shared.png"));
         first->addChild(eng::Sprite::create("first.png"));
         const eng::TexturePtr shared = eng::loadTexture("shared.png");
-        const eng::Texture* firstPicture = eng::loadTexture("first.png").get();
+        const uint64_t firstPicture = eng::loadTexture("first.png")->serial();
         drawRunningScene();
 
         eng::Scene* next = eng::Scene::create();
@@ -115,12 +115,12 @@ TEST_F(PictureTest, PicturesNoRunningSceneShowsAreReleasedWhenASceneIsReplaced) 
         else
             eng::director().replaceScene(next);
         frames(c.framesUntilGone - 1);
-        EXPECT_EQ(eng::textureCacheStats().pictures, 2u) << "the outgoing scene still shows both";
+        EXPECT_EQ(eng::loadTexture("first.png")->serial(), firstPicture)
+            << "the outgoing scene still shows it";
         frames(1);
-        EXPECT_EQ(eng::textureCacheStats().pictures, 1u);
         EXPECT_EQ(eng::loadTexture("shared.png"), shared);
         EXPECT_TRUE(shared->isDecoded()) << "kept with its pixels";
-        EXPECT_NE(eng::loadTexture("first.png").get(), firstPicture);
+        EXPECT_NE(eng::loadTexture("first.png")->serial(), firstPicture) << "read anew";
     }
 }
 
