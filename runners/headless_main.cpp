@@ -2,8 +2,10 @@
 // the processor allows; scripted input, a trace, screenshots.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/log.h"
@@ -58,11 +60,15 @@ int main(int argc, char** argv) {
             if (!args.value(flag, v) || !runner::parseKeyValue(v, kv)) return args.fail(kUsage);
             options.host.push_back(kv);
         } else if (flag == "--assets") {
-            if (!args.value(flag, options.assets)) return args.fail(kUsage);
+            std::error_code ec;
+            if (!args.value(flag, options.assets) ||
+                !std::filesystem::is_directory(options.assets, ec))
+                return args.fail(kUsage);
         } else if (flag == "--check-jni") {
             options.checkJni = true;
         } else {
-            std::fprintf(stderr, "brimwell-headless: unknown option %s\n%s", flag.c_str(), kUsage);
+            std::fprintf(stderr, "brimwell-headless: unknown option %s\n%s",
+                         runner::cut(flag).c_str(), kUsage);
             return 2;
         }
     }
@@ -97,6 +103,12 @@ int main(int argc, char** argv) {
         }
     }
     if (until < 0) until = std::max(script.endTime() + 0.5, shots.last() + kFrame);
+    if (shots.last() > until + 1e-9) {
+        std::fprintf(stderr,
+                     "brimwell-headless: --screenshot at %g s is after the run's end (%g s)\n",
+                     shots.last(), until);
+        return 2;
+    }
     if (!recordFile.empty()) runner::ensureSeed(options);
 
     if (!traceFile.empty() && !eng::Trace::get().setOutputFile(traceFile)) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "app/Globals.h"
 #include "engine/director.h"
@@ -13,13 +15,29 @@
 
 namespace runner {
 
+namespace {
+
+// What a flag's value must be, for the message that refuses one.
+std::string expected(const std::string& flag) {
+    const std::string seconds = "seconds from 0 to " + std::to_string(kLongestRun);
+    if (flag == "--until") return " (" + seconds + ")";
+    if (flag == "--screenshot") return " (SECONDS:FILE, " + seconds + ")";
+    if (flag == "--screen") return " (WxH, each from 16 to 16384)";
+    if (flag == "--seed") return " (a whole number from 0 to 4294967295)";
+    if (flag == "--writable" || flag == "--assets") return " (a folder)";
+    if (flag == "--host") return " (KEY=VALUE)";
+    return "";
+}
+
+}  // namespace
+
 bool ArgReader::value(const std::string& flag, std::string& out) {
     if (i_ >= argc_) {
         problem_ = flag + " needs a value";
         return false;
     }
     out = argv_[i_++];
-    problem_ = "bad value '" + out + "' for " + flag;
+    problem_ = "bad value " + quote(out) + " for " + flag + expected(flag);
     return true;
 }
 
@@ -55,7 +73,7 @@ bool parseSeed(const std::string& s, uint32_t& out) {
 }
 
 bool parseSeconds(const std::string& s, double& out) {
-    return toDouble(s, out) && out >= 0;
+    return toDouble(s, out) && out >= 0 && out <= kLongestRun;
 }
 
 bool parseShot(const std::string& s, double& time, std::string& file) {
@@ -81,7 +99,12 @@ SharedFlag readSharedFlag(ArgReader& args, const std::string& flag, SessionOptio
         if (!args.value(flag, v) || !parseSeed(v, options.seed)) return SharedFlag::Bad;
         options.seeded = true;
     } else if (flag == "--writable") {
-        if (!args.value(flag, options.writable)) return SharedFlag::Bad;
+        std::error_code ec;
+        // A folder that is not there yet is made; a file in its place is no folder.
+        if (!args.value(flag, options.writable) ||
+            (std::filesystem::exists(options.writable, ec) &&
+             !std::filesystem::is_directory(options.writable, ec)))
+            return SharedFlag::Bad;
     } else if (flag == "--trace") {
         if (!args.value(flag, traceFile)) return SharedFlag::Bad;
     } else {

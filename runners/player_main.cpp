@@ -200,7 +200,8 @@ int main(int argc, char** argv) {
         } else if (flag == "--screenshot") {
             if (!args.value(flag, v) || !shots.add(v)) return args.fail(kUsage);
         } else {
-            std::fprintf(stderr, "brimwell: unknown option %s\n%s", flag.c_str(), kUsage);
+            std::fprintf(stderr, "brimwell: unknown option %s\n%s", runner::cut(flag).c_str(),
+                         kUsage);
             return 2;
         }
     }

@@ -12,12 +12,13 @@
 //   at T drag X1 Y1 X2 Y2 STEPS       down, STEPS moves one a frame ending on (X2, Y2), up
 //   at T rub X Y COUNT                down, COUNT moves one a frame at X-4 / X+4, up
 //   at T key back | background | foreground
-//   at T host KEY VALUE
+//   at T host KEY VALUE               checked as the host stand-in checks it
 //   at T offset SHARE                 y of the lines below counts from SHARE x HeightAdjust
 //   at T script FILE                  FILE's commands, their times counted from T (FILE is
 //                                     relative to the including script's folder)
 #pragma once
 
+#include <cstddef>
 #include <istream>
 #include <string>
 #include <vector>
@@ -48,11 +49,27 @@ struct ParsedScript {
     double endTime() const { return events.empty() ? 0 : events.back().time; }
 };
 
+// What a script may ask for: no time beyond a day of game time, a few million events in all
+// (about 100 bytes each), touch ids up to ten million.
+constexpr int kLongestRun = 24 * 60 * 60;
+constexpr size_t kMostEvents = 4'000'000;
+constexpr int kMostTouchId = 10'000'000;
+
 // frame is the length of one frame, which tap, drag and rub space their events by; included
 // scripts are found relative to baseDir (the current folder when empty).
+// scripts are found relative to baseDir (the current folder when empty); mostEvents caps the
+// events of the whole script, includes and all.
 ParsedScript parseScript(std::istream& in, double frame = 1.0 / 60.0,
-                         const std::string& baseDir = "");
+                         const std::string& baseDir = "", size_t mostEvents = kMostEvents);
 // Reads the file; included scripts are found relative to its folder.
-ParsedScript parseScriptFile(const std::string& path, double frame = 1.0 / 60.0);
+ParsedScript parseScriptFile(const std::string& path, double frame = 1.0 / 60.0,
+                             size_t mostEvents = kMostEvents);
+
+// Why the host stand-in would refuse configure(key, value), or the empty text.
+std::string hostSettingProblem(const std::string& key, const std::string& value);
+// Text from outside as a message shows it: cut to about 80 characters, control characters
+// shown as '?'; quote() puts it in quotes.
+std::string cut(const std::string& text);
+std::string quote(const std::string& text);
 
 }  // namespace runner

@@ -127,11 +127,34 @@ TEST_F(Headless, ADamagedAssetFailsTheRunAsAMissingOneDoes) {
 }
 
 TEST_F(Headless, BadOptionsAreRefused) {
-    for (const char* args :
-         {"--screen 10", "--until", "--host online", "--screenshot 3", "--frobnicate", "--replay",
-          "--record", "--script a.txt --replay b.txt"}) {
+    write("a-file", "");
+    fs::create_directories(path("a-folder"));
+    const std::string longWord(100000, 'w');
+    const std::pair<std::string, std::string> cases[] = {
+        {"--screen 10", "bad value '10' for --screen (WxH"},
+        {"--until", "--until needs a value"},
+        {"--host online", "bad value 'online' for --host (KEY=VALUE)"},
+        {"--screenshot 3", "bad value '3' for --screenshot (SECONDS:FILE"},
+        {"--frobnicate", "unknown option --frobnicate"},
+        {"--until 1e308", "bad value '1e308' for --until (seconds from 0 to 86400)"},
+        {"--screenshot 90000:" + path("x.png"), "bad value '90000:"},
+        {"--until 2 --screenshot 3:" + path("x.png"),
+         "--screenshot at 3 s is after the run's end (2 s)"},
+        {"--script " + path("a-folder"), "it is a folder"},
+        {"--writable " + path("a-file"), "for --writable (a folder)"},
+        {"--assets " + path("a-file"), "for --assets (a folder)"},
+        {"--" + longWord, "unknown option --www"},
+        {"--until " + longWord, "bad value 'www"},
+        {"--replay", "--replay needs a value"},
+        {"--record", "--record needs a value"},
+        {"--script a.txt --replay b.txt", "--script and --replay do not go together"},
+    };
+    for (const auto& [args, message] : cases) {
         const Outcome r = runHeadless(args);
-        EXPECT_EQ(r.status, 2) << args << "\n" << r.out;
+        const std::string shown = args.substr(0, 80);
+        EXPECT_EQ(r.status, 2) << shown << "\n" << r.out;
+        EXPECT_NE(r.out.find(message), std::string::npos) << shown << "\n" << r.out;
+        EXPECT_LT(r.out.find('\n'), 200u) << shown << ": the message quotes too much";
     }
 }
 
@@ -188,6 +211,20 @@ TEST_F(Headless, AReplayEndsWhereItsSessionDidEvenWithAScreenshotThere) {
     const std::string trace = slurp(path("t.txt"));
     EXPECT_NE(trace.find("log Vec2(100,100)"), std::string::npos) << trace;
     EXPECT_EQ(trace.find("log Vec2(200,200)"), std::string::npos) << trace;
+}
+
+TEST_F(Headless, EverySettingAScriptMayGiveTheHostIsOneTheHostTakes) {
+    const std::string script = write("host.txt",
+                                     "at 0.1 host online 0\n"
+                                     "at 0.1 host consent YES\n"
+                                     "at 0.1 host ad-after 3\n"
+                                     "at 0.1 host ad-pause 0.5\n"
+                                     "at 0.1 host close-ad 1\n"
+                                     "at 0.1 host writable " +
+                                         path("w") + "\n");
+    const Outcome r = runHeadless("--writable " + path("w") + " --script " + script);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("Exception"), std::string::npos) << r.out;
 }
 
 // The shell walk as CI runs it: every activity played to its end through the runner, with the

@@ -111,12 +111,61 @@ TEST(Script, ErrorsNameTheLineAndTheProblem) {
         {"at 1 tap 1 W-2\n", "line 1: tap needs X Y"},
         {"at 1 drag W-1 2 3 4 5\n", "line 1: drag needs both X or both W-N"},
         {"at 1 offset 3\n", "line 1: offset needs a SHARE"},
+        {"at 1 down 1 2 3 4\n", "line 1: unexpected '4' after down"},
+        {"at 1 up 1 2 10000001\n", "line 1: touch id must be a whole number from 0 to 10000000"},
+        {"at 1 tap 1e39 2\n", "line 1: coordinate '1e39' is beyond the float range"},
+        {"at 1 move 2 -1e39\n", "line 1: coordinate '-1e39' is beyond the float range"},
+        {"at 1e9 tap 1 1\n", "line 1: time '1e9' is beyond the longest run (86400 s)"},
+        {"at 86000 rub 1 1 30000\n", "line 1: the rub ends beyond the longest run (86400 s)"},
+        {"at 1 rub 100 100 10000000\n", "line 1: the script expands to more than 4000000 events"},
+        {"at 1 host colour red\n", "line 1: unknown host setting 'colour'"},
+        {"at 1 host online yes\n", "line 1: online takes 0 or 1"},
+        {"at 1 host ad-after soon\n", "line 1: ad-after takes seconds"},
+        {"at 1 host ad-pause -1\n", "line 1: ad-pause takes seconds >= 0"},
+        {"at 1 host online 1 0\n", "line 1: unexpected '0' after host"},
+        {"at 1 jump\x01go 1 2\n", "line 1: unknown command 'jump?go'"},
     };
     for (const Case& c : cases) {
         const auto s = parse(c.text);
         EXPECT_EQ(s.error.rfind(c.error, 0), 0u) << c.text << " gave: " << s.error;
         EXPECT_TRUE(s.events.empty());
     }
+}
+
+TEST(Script, MessagesQuoteAtMostAShortPieceOfWhatTheyRefuse) {
+    const std::string word(1 << 20, 'w'), digits(400, '9');
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"at 1 " + word + "\n", "line 1: unknown command 'www"},
+        {word + "\n", "line 1: expected 'at', found 'www"},
+        {"at 1 tap 1 1 " + word + "\n", "line 1: unexpected 'www"},
+        {"at " + digits + " tap 1 1\n", "line 1: '999"},
+        {"at 1 tap " + digits + " 1\n", "line 1: '999"},
+        {"at 1 host " + word + " 1\n", "line 1: unknown host setting 'www"},
+    };
+    for (const Case& c : cases) {
+        const auto s = parse(c.text);
+        EXPECT_EQ(s.error.rfind(c.error, 0), 0u) << s.error;
+        EXPECT_LT(s.error.size(), 200u) << s.error;
+    }
+    EXPECT_NE(parse("at " + digits + " tap 1 1\n").error.find("' is too large a number"),
+              std::string::npos);
+}
+
+TEST(Script, TheEventsOfTheWholeScriptAreCapped) {
+    auto parseCapped = [](const std::string& text) {
+        std::istringstream in(text);
+        return runner::parseScript(in, kFrame, "", 100);
+    };
+    EXPECT_TRUE(parseCapped("at 1 rub 1 1 98\n").error.empty());  // down, 98 moves, up
+    EXPECT_EQ(parseCapped("at 1 rub 1 1 99\n").error,
+              "line 1: the script expands to more than 100 events");
+    // No line passes the cap alone; the third takes the script past it.
+    EXPECT_EQ(parseCapped("at 1 drag 1 1 2 2 40\nat 2 tap 1 1\n\nat 3 rub 1 1 56\n").error,
+              "line 4: the script expands to more than 100 events");
 }
 
 }  // namespace
@@ -145,6 +194,20 @@ TEST(Script, IncludedScriptsCountTheirTimesFromTheIncludingLine) {
     EXPECT_NE(loop.error.find("included too deeply"), std::string::npos) << loop.error;
     const auto broken = runner::parseScriptFile((dir / "broken.txt").string(), kFrame);
     EXPECT_EQ(broken.error.rfind("line 1: parts/nowhere.txt: cannot read", 0), 0u) << broken.error;
+
+    // The cap and the longest run hold for what includes add, and a folder is no script.
+    std::ofstream(dir / "forty.txt") << "at 0 rub 1 1 38\n";
+    std::ofstream(dir / "thrice.txt") << "at 1 script forty.txt\nat 2 script forty.txt\n"
+                                         "at 3 script forty.txt\n";
+    std::ofstream(dir / "late.txt") << "at 86399.5 script parts/inner.txt\n";
+    const auto thrice = runner::parseScriptFile((dir / "thrice.txt").string(), kFrame, 100);
+    EXPECT_EQ(thrice.error,
+              "line 3: forty.txt: line 1: the script expands to more than 100 events");
+    const auto late = runner::parseScriptFile((dir / "late.txt").string(), kFrame);
+    EXPECT_EQ(late.error.rfind("line 1: parts/inner.txt ends beyond the longest run", 0), 0u)
+        << late.error;
+    const auto folder = runner::parseScriptFile(dir.string(), kFrame);
+    EXPECT_NE(folder.error.find("it is a folder"), std::string::npos) << folder.error;
     fs::remove_all(dir);
 }
 
