@@ -35,6 +35,7 @@ constexpr eng::Vec2 kPieceLift{0, 100};
 constexpr float kPieceStep = 12.5f;
 // The move of a released piece back to its slot.
 constexpr int kReturnTag = 1;
+constexpr int kLoosePieceZ = 1;
 
 eng::Layer* createPopupLayer(eng::Node* parent, const char* picture, eng::Sprite*& pictureSprite) {
     eng::Layer* layer = eng::Layer::create();
@@ -161,6 +162,8 @@ void Dental::createTeethLayer() {
         eng::Sprite* gap = createSprite(layer, "DS_UseTeeth" + std::to_string(k) + ".png", {0, 0});
         loose->setScale(0);
         gap->setScale(0);
+        // A loose piece is drawn over every gap it is carried across, filled or not.
+        loose->setLocalZOrder(kLoosePieceZ);
         panelTeeth[idx(k - 1)] = loose;
         targetTeeth[idx(k - 1)] = gap;
     }

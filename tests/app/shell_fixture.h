@@ -219,6 +219,17 @@ class ShellTest : public gametest::GameTest {
             if (box.contains(from + way * (t / length))) return true;
         return false;
     }
+    // Where `node` comes in the order the running scene is drawn (global z, then tree order);
+    // -1 when it is not drawn.
+    static int drawIndex(const eng::Node* node) {
+        std::vector<eng::Node*> order;
+        eng::director().runningScene()->collectInTreeOrder(order, true);
+        std::stable_sort(order.begin(), order.end(), [](const eng::Node* a, const eng::Node* b) {
+            return a->globalZOrder() < b->globalZOrder();
+        });
+        const auto it = std::find(order.begin(), order.end(), node);
+        return it == order.end() ? -1 : static_cast<int>(it - order.begin());
+    }
     // Whether `node`'s box on screen lies wholly beyond the screen's right edge.
     static bool beyondRightEdge(const eng::Node* node) {
         const eng::Rect box = node->boundingBox();

@@ -384,6 +384,24 @@ TEST_F(DentalStageTest, EightPlacementsFinishTheTeethAndTheLastFourRefillNothing
         advanceUntil([d] { return d->panelTool(Dental::kWaterAgain)->hasRunningAction(); }, 4));
 }
 
+TEST_F(DentalStageTest, APieceInHandIsDrawnOverEveryGap) {
+    OpenTeethPopup();
+    Dental* d = scene();
+    PlaceFromSlot(0);
+    ASSERT_EQ(d->placed(), Dental::kPlacedStart + 1);
+    advance(0.3);
+    for (int k = 1; k <= Dental::kPieceCount; ++k) {
+        eng::Sprite* held = d->piece(k);
+        if (!held || held->scaleX() != 1) continue;
+        downAt(held->position());
+        moveTo(held->position() + eng::Vec2{0, 20});
+        for (int g = 1; g <= Dental::kPieceCount; ++g)
+            EXPECT_GT(drawIndex(held), drawIndex(d->target(g))) << "piece " << k << ", gap " << g;
+        upAt(held->position());
+        advance(0.2);
+    }
+}
+
 TEST_F(DentalStageTest, TwoQuickPlacementsBothShowOnTheBar) {
     OpenTeethPopup();
     Dental* d = scene();

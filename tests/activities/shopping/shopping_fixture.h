@@ -3,14 +3,12 @@
 // the cart, things dragged over the scanner.
 #pragma once
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "activities/shopping/ShoppingView.h"
 #include "app/Globals.h"
 #include "app/RedirectView.h"
-#include "engine/director.h"
 #include "engine/sprite.h"
 #include "tests/app/shell_fixture.h"
 
@@ -99,17 +97,6 @@ class ShoppingTest : public shelltest::ShellTest {
             if (auto* s = dynamic_cast<eng::Sprite*>(n); s && s->texture() == texture)
                 out.push_back(s);
         return out;
-    }
-    // Where `node` comes in the order the running scene is drawn (global z, then tree order);
-    // -1 when it is not drawn.
-    static int drawIndex(const eng::Node* node) {
-        std::vector<eng::Node*> order;
-        eng::director().runningScene()->collectInTreeOrder(order, true);
-        std::stable_sort(order.begin(), order.end(), [](const eng::Node* a, const eng::Node* b) {
-            return a->globalZOrder() < b->globalZOrder();
-        });
-        const auto it = std::find(order.begin(), order.end(), node);
-        return it == order.end() ? -1 : static_cast<int>(it - order.begin());
     }
     // Whether `node` is a descendant of `ancestor` (or the node itself).
     static bool within(const eng::Node* node, const eng::Node* ancestor) {
