@@ -361,6 +361,8 @@ void Dental::toolTouchEnd() {
     eng::Sprite* panel = panelSprites[tool];
     eng::Sprite* image = dragImages[tool];
     panel->stopAllActions();
+    // A tool caught while still sliding in would stop short of its place for good.
+    panel->setPosition(toolHomes[tool]);
     image->stopAllActions();
     image->setLocalZOrder(kPanelZ);
     image->runAction(eng::sequence(eng::moveTo(0.2, toolHomes[tool]), eng::place(kDragParking)));

@@ -102,6 +102,23 @@ TEST_F(DentalStageTest, ToolsNotYetOfferedOrUsedUpCannotBePicked) {
     upAt(kPickAt[Dental::kWater]);
 }
 
+// A tap that catches a tool still sliding in must not stop it short of its place: the level
+// could then never be finished.
+TEST_F(DentalStageTest, AToolCaughtOnItsWayInStillReachesItsPlace) {
+    PlayUpTo(Dental::kWater);
+    Dental* d = scene();
+    eng::Sprite* water = d->panelTool(Dental::kWater);
+    ASSERT_TRUE(advanceUntil(
+        [&] {
+            return water->hasRunningAction() && water->position() != d->toolHome(Dental::kWater) &&
+                   worldCentre(water).x > 60 && !d->isGuarded();
+        },
+        12.0));
+    tapNode(water);
+    EXPECT_EQ(d->selected(), -1) << "the tap was a pick and a let-go";
+    WaitForTool(Dental::kWater, 2.0);
+}
+
 TEST_F(DentalStageTest, LettingGoEarlySendsTheToolBackAndKeepsTheRubbing) {
     PlayUpTo(Dental::kBrush);
     WaitForTool(Dental::kBrush);
