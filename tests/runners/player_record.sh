@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Records a session in the desktop player under a virtual X server (the menu, then the bath with
-# a second finger, Ctrl with the left button and the back key, all as synthetic X input),
-# replays the recording headless and in the window, and checks that every replay gives the
-# recorded session's trace, and that the window's last picture is the headless one.
+# Records a session in the desktop player under a virtual X server (the menu, a click closing
+# the full-screen advert, then the bath with a second finger, Ctrl with the left button and the
+# back key, all as synthetic X input), replays the recording headless and in the window, and
+# checks that both replays give the recorded session's trace and that the window's last picture
+# is the headless one.
 #   player_record.sh PLAYER HEADLESS
 set -euo pipefail
 if [ -z "${DISPLAY:-}" ]; then
@@ -39,6 +40,10 @@ at 641 360; xdotool click 1                               # the menu's play butt
 wait_for "scene LevelScreen" "$work/played.txt" 100 || fail "no level screen" "$work/played.txt" "$work/rec.txt"
 sleep 4                                                   # the level screen's opening scroll
 at 384 650; xdotool click 1                               # picture 1: the bath
+# The full-screen advert on the way holds the game 2 s unless a click closes it.
+wait_for "call AdActivity.Pause" "$work/played.txt" 100 || fail "no advert" "$work/played.txt"
+sleep 0.3
+xdotool click 1
 wait_for "scene BathView" "$work/played.txt" 100 || fail "no bath" "$work/played.txt"
 sleep 1.5
 at 142 535; xdotool mousedown 3                           # a second finger stays here
@@ -62,6 +67,7 @@ rec=$work/rec.txt
 grep -q "^# end " "$rec" || fail "the recording has no end" "$rec"
 grep -Eq "^at [0-9.]+ down [0-9.]+ [0-9.]+ 1$" "$rec" || fail "no second finger recorded" "$rec"
 grep -Eq "^at [0-9.]+ key back$" "$rec" || fail "no back key recorded" "$rec"
+grep -Eq "^at [0-9.]+ host close-ad 1$" "$rec" || fail "the advert's closing was not recorded" "$rec"
 grep -A1 -E "^at [0-9.]+ down 384 650 [0-9]+$" "$rec" | tail -n1 | grep -Eq "^at [0-9.]+ up 384 650 " ||
   fail "the Ctrl finger did not stay where it was put" "$rec"
 
