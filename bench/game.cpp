@@ -54,11 +54,13 @@ runner::Session& session() {
 
 using Clock = std::chrono::steady_clock;
 
-// Where each activity's first scene has a tool to carry (content points), and how long the scene
-// takes to offer it. The playroom's first scene has none: a finger goes across it instead.
+// Where each activity's first scene has a tool to carry (content points), how long the scene
+// takes to offer it, and where its playthrough takes it: the drag goes to and fro over half of
+// that way, so the tool stays in the hand. The playroom's first scene has none: a finger goes
+// across it instead.
 struct Drag {
     double settle;
-    eng::Vec2 from, to;
+    eng::Vec2 from, toward;
 };
 const Drag kDrags[] = {{},
                        {8, {380, 443}, {656, 370}},   // bath: the dirty dress
@@ -127,7 +129,7 @@ void BM_ActivityDrag(benchmark::State& state) {
         if (frame == 0) game.touch(eng::TouchPhase::Began, 0, d.from);
         const int step = frame % (2 * kLeg);
         const float t = float(step < kLeg ? step : 2 * kLeg - step) / float(kLeg);
-        game.touch(eng::TouchPhase::Moved, 0, d.from + (d.to - d.from) * t);
+        game.touch(eng::TouchPhase::Moved, 0, d.from + (d.toward - d.from) * (0.5f * t));
     });
     session().touch(eng::TouchPhase::Ended, 0, d.from);
 }
