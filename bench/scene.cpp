@@ -1,7 +1,7 @@
 // Scene-graph costs that grow with the tree: tearing a scene down (every node with an action, a
-// timer and a touch listener), and the first tap after a small change to the tree against a tap
-// on the same tree unchanged. Goals: 6,400 nodes torn down in under 10 ms; the tap after a
-// change within twice the unchanged one (the `ratio` counter).
+// timer, a touch listener and an update), and the first tap after a small change to the tree
+// against a tap on the same tree unchanged. Goals: 6,400 nodes torn down in under 10 ms; the tap
+// after a change within twice the unchanged one (the `ratio` counter).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -24,7 +24,7 @@ void freshDirector() {
 }
 
 // A scene of `count` nodes in rows of 40 under a layer each, every node busy the way scene nodes
-// are: a looping action, a timer and a touch listener.
+// are: a looping action, a timer, a touch listener and a per-frame update.
 Scene* busyScene(int count) {
     Scene* scene = Scene::create();
     Node* row = nullptr;
@@ -43,6 +43,7 @@ Scene* busyScene(int count) {
         auto l = std::make_unique<TouchListener>();
         l->onBegan = [](const Touch&) { return false; };
         n->addTouchListener(std::move(l));
+        n->setUpdateEnabled(true);
     }
     return scene;
 }

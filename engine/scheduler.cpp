@@ -71,7 +71,7 @@ void Scheduler::unscheduleAll(const Node* target) {
 
 void Scheduler::endRemovals() {
     if (--stepping_ > 0) return;
-    updates_.erase(std::remove(updates_.begin(), updates_.end(), nullptr), updates_.end());
+    if (updates_.size() != updateSlots_.size()) closeUpdateHoles();
     if (needsCompact_) compact();
 }
 
@@ -91,17 +91,23 @@ size_t Scheduler::timerCount() const {
 }
 
 void Scheduler::addUpdate(Node* node) {
-    if (std::find(updates_.begin(), updates_.end(), node) == updates_.end())
-        updates_.push_back(node);
+    if (updateSlots_.emplace(node, updates_.size()).second) updates_.push_back(node);
 }
 
+// Leaves a hole, closed after the step; outside one, once holes are half the list (a torn-down
+// scene's nodes leave one at a time).
 void Scheduler::removeUpdate(const Node* node) {
-    auto it = std::find(updates_.begin(), updates_.end(), node);
-    if (it == updates_.end()) return;
-    if (stepping_ > 0)
-        *it = nullptr;  // compacted after the step
-    else
-        updates_.erase(it);
+    auto it = updateSlots_.find(node);
+    if (it == updateSlots_.end()) return;
+    updates_[it->second] = nullptr;
+    updateSlots_.erase(it);
+    if (stepping_ == 0 && updateSlots_.size() * 2 < updates_.size()) closeUpdateHoles();
+}
+
+void Scheduler::closeUpdateHoles() {
+    updates_.erase(std::remove(updates_.begin(), updates_.end(), nullptr), updates_.end());
+    for (size_t i = 0; i < updates_.size(); ++i)
+        updateSlots_[updates_[i]] = i;
 }
 
 // Runs the callback once and counts the run; the timer goes after its last run.
@@ -161,6 +167,7 @@ void Scheduler::clear() {
     timers_.clear();
     byNode_.clear();
     updates_.clear();
+    updateSlots_.clear();
     needsCompact_ = false;
 }
 

@@ -65,7 +65,10 @@ class Scheduler {
 
     std::vector<std::unique_ptr<Timer>> timers_;
     std::unordered_map<const Node*, std::vector<Timer*>> byNode_;
-    std::vector<Node*> updates_;
+    void closeUpdateHoles();
+
+    std::vector<Node*> updates_;                           // in the order added; null: removed
+    std::unordered_map<const Node*, size_t> updateSlots_;  // each node's place in updates_
     int stepping_ = 0;
     bool needsCompact_ = false;
 };

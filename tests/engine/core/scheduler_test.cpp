@@ -1,6 +1,10 @@
 // Timers: intervals without drift, repeats, delays, keys, pause, cleanup; per-frame updates.
 #include "engine/scheduler.h"
 
+#include <functional>
+#include <map>
+#include <string>
+
 #include "engine/action.h"
 #include "engine/node.h"
 #include "tests/support/harness.h"
@@ -190,6 +194,55 @@ TEST_F(SchedulerTest, UpdateRunsEveryFrameForRunningUnpausedNodesThatAskForIt) {
     t = Ptr<Ticker>();  // freed with its registration
     EXPECT_FALSE(weak);
     frames(3);
+}
+
+class Recorder : public Node {
+  public:
+    void update(float) override {
+        *out += name;
+        if (onUpdate) onUpdate();
+    }
+    char name = '?';
+    std::string* out = nullptr;
+    std::function<void()> onUpdate;
+};
+
+// However many leave, outside a frame or during one, the rest update in the order they asked,
+// and one that asks again comes last.
+TEST_F(SchedulerTest, UpdatesRunInTheOrderAskedWhateverLeavesBetween) {
+    std::string seen;
+    std::map<char, Recorder*> n;
+    for (char c : std::string("abcdef")) {
+        Recorder* r = create<Recorder>();
+        r->name = c;
+        r->out = &seen;
+        scene->addChild(r);
+        r->setUpdateEnabled(true);
+        n[c] = r;
+    }
+    auto frame = [&] {
+        seen.clear();
+        frames(1);
+        return seen;
+    };
+    EXPECT_EQ(frame(), "abcdef");
+    for (char c : std::string("bdef"))
+        n[c]->setUpdateEnabled(false);
+    EXPECT_EQ(frame(), "ac");
+    n['b']->setUpdateEnabled(true);
+    EXPECT_EQ(frame(), "acb");
+    n['c']->setUpdateEnabled(false);
+    EXPECT_EQ(frame(), "ab");
+    // During a frame: one that leaves is not updated again, one that asks waits for the next.
+    n['a']->onUpdate = [&] {
+        n['b']->setUpdateEnabled(false);
+        n['d']->setUpdateEnabled(true);
+        n['a']->onUpdate = nullptr;
+    };
+    EXPECT_EQ(frame(), "a");
+    EXPECT_EQ(frame(), "ad");
+    n['a']->removeFromParent();
+    EXPECT_EQ(frame(), "d");
 }
 
 }  // namespace
