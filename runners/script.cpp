@@ -30,14 +30,25 @@ std::string quote(const std::string& text) {
     return "'" + cut(text) + "'";
 }
 
+namespace {
+
+// Whether a word is a number; one too large for a double also says so in `problem`.
+bool toNumber(const std::string& word, double& out, std::string& problem) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(word.c_str(), &end);
+    if (word.empty() || !end || *end != '\0' || std::isnan(out)) return false;
+    if (errno == ERANGE && out != 0) problem = quote(word) + " is too large a number";
+    return problem.empty() && std::isfinite(out);
+}
+
+}  // namespace
+
 std::string hostSettingProblem(const std::string& key, const std::string& value) {
     auto number = [&](double& out) {
-        char* end = nullptr;
-        errno = 0;
-        out = std::strtod(value.c_str(), &end);
+        std::string tooLarge;
         // The host reads decimal numbers only.
-        return !value.empty() && *end == '\0' && errno != ERANGE && std::isfinite(out) &&
-               value.find_first_of("xX") == std::string::npos;
+        return toNumber(value, out, tooLarge) && value.find_first_of("xX") == std::string::npos;
     };
     double seconds = 0;
     if (key == "online") return value == "0" || value == "1" ? "" : "online takes 0 or 1";
@@ -52,16 +63,6 @@ std::string hostSettingProblem(const std::string& key, const std::string& value)
 namespace {
 
 using Kind = ScriptEvent::Kind;
-
-// Whether a word is a number; one too large for a double also says so in `problem`.
-bool toNumber(const std::string& word, double& out, std::string& problem) {
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtod(word.c_str(), &end);
-    if (word.empty() || !end || *end != '\0' || std::isnan(out)) return false;
-    if (errno == ERANGE && out != 0) problem = quote(word) + " is too large a number";
-    return problem.empty() && std::isfinite(out);
-}
 
 // Deep enough for any sensible nesting, shallow enough to stop a script that includes itself.
 constexpr int kMaxIncludeDepth = 8;
