@@ -93,11 +93,15 @@ void AddPopupDimmer(eng::Node* popup) {
     popup->addChild(dimmer, 0);
 }
 
-void PopupClose(eng::Node* node, eng::Vec2 /*point*/, float delay) {
+void PopupClose(eng::Node* node, eng::Vec2 /*point*/, float delay, std::function<void()> done) {
     if (!node) return;
+    auto finish = [done = std::move(done)] {
+        if (done) done();
+    };
     node->runAction(
         eng::sequence(eng::delay(delay), eng::call([] { PlaySound("pop_up_close.mp3"); }),
-                      eng::scaleTo(kTransition, 0.0f), eng::removeSelf()),
+                      eng::scaleTo(kTransition, 0.0f), eng::call(std::move(finish)),
+                      eng::removeSelf()),
         kPopupCloseTag);
 }
 

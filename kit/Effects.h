@@ -4,6 +4,8 @@
 // lasts its delay plus 0.5 s). A null node is skipped: a failed layer creation yields none.
 #pragma once
 
+#include <functional>
+
 #include "engine/geometry.h"
 
 namespace eng {
@@ -44,9 +46,10 @@ void AddPopupDimmer(eng::Node* popup);
 // After `delay`: plays "panel_come.mp3" and scales to 1.0 in 0.5 s from the caller's scale.
 // `point` is not used.
 void PopupOpen(eng::Node* node, eng::Vec2 point, float delay);
-// After `delay`: plays "pop_up_close.mp3", scales to 0 in 0.5 s, then removes the node
-// (tagged kPopupCloseTag from the start).
-void PopupClose(eng::Node* node, eng::Vec2 point, float delay);
+// After `delay`: plays "pop_up_close.mp3", scales to 0 in 0.5 s, runs `done` (the node still in
+// its parent, so `done` may reach the scene that opened it), then removes the node (tagged
+// kPopupCloseTag from the start, so it takes no new touch while it shrinks).
+void PopupClose(eng::Node* node, eng::Vec2 point, float delay, std::function<void()> done = {});
 
 // A tool-complete burst (file by `WhichLevel`, at `position`, "PARTICLE.mp3") or, with
 // toolComplete false, the phase-complete shower ("PhaseComplete1.plist", "cheer.mp3"), which

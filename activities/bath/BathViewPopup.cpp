@@ -5,6 +5,7 @@
 #include "activities/bath/BathView.h"
 #include "engine/action.h"
 #include "engine/sprite.h"
+#include "kit/Effects.h"
 #include "kit/Helpers.h"
 #include "kit/HintAnimation.h"
 
@@ -73,10 +74,7 @@ void BathViewPopup::HitGerm(eng::Sprite* germ) {
 }
 
 void BathViewPopup::ClosePopup() {
-    PlaySound("pop_up_close.mp3");
-    runAction(eng::sequence(eng::scaleTo(0.5, 0), eng::call([this] {
-                                if (auto* room = dynamic_cast<BathView*>(parent()))
-                                    room->ToolsEntry(0);
-                            }),
-                            eng::removeSelf()));
+    PopupClose(this, {0, 0}, 0, [this] {
+        if (auto* room = dynamic_cast<BathView*>(parent())) room->ToolsEntry(0);
+    });
 }

@@ -341,15 +341,12 @@ void BathViewZoom::ToyInWater(eng::Sprite* copy) {
     eng::log("Done");
     hand.letGo();
     Touch_Method(10);
-    background->runAction(eng::sequence(
-        eng::delay(4.5), eng::call([this] {
-            PlaySound("pop_up_close.mp3");
-            runAction(eng::sequence(eng::scaleTo(0.5, 0), eng::call([this] {
-                                        if (auto* room = dynamic_cast<BathView*>(parent()))
-                                            room->ToolsEntry(1);
-                                    }),
-                                    eng::removeSelf()));
-        })));
+    background->runAction(eng::sequence(eng::delay(4.5), eng::call([this] {
+                                            PopupClose(this, {0, 0}, 0, [this] {
+                                                if (auto* room = dynamic_cast<BathView*>(parent()))
+                                                    room->ToolsEntry(1);
+                                            });
+                                        })));
 }
 
 void BathViewZoom::onTouchEnded(const eng::Touch&) {

@@ -141,12 +141,9 @@ void CareViewPopup::CleanSpot(eng::Sprite* dirt, eng::Vec2 tip) {
 }
 
 void CareViewPopup::ClosePopup() {
-    runAction(eng::sequence(eng::delay(1.5), eng::call([] { PlaySound("pop_up_close.mp3"); }),
-                            eng::scaleTo(0.5, 0), eng::call([this] {
-                                if (auto* room = dynamic_cast<CareView*>(parent()))
-                                    room->ToolsEntry(CareView::kEarBud);
-                            }),
-                            eng::removeSelf()));
+    PopupClose(this, {0, 0}, 1.5f, [this] {
+        if (auto* room = dynamic_cast<CareView*>(parent())) room->ToolsEntry(CareView::kEarBud);
+    });
 }
 
 void CareViewPopup::onTouchEnded(const eng::Touch&) {

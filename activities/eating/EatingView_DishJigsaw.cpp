@@ -115,16 +115,14 @@ void EatingView_DishJigsaw::CompletePlate() {
 }
 
 void EatingView_DishJigsaw::Close() {
-    runAction(eng::sequence(eng::call([] { PlaySound("pop_up_close.mp3"); }),
-                            eng::scaleTo(0.5, 0.0f), eng::call([this] {
-                                auto* table = dynamic_cast<EatingView*>(parent());
-                                if (!table) return;
-                                eng::Sprite* plate = table->plate();
-                                plate->setVisible(true);
-                                table->ShowThinkingItem(EatingView::kFruit, 1.0f);
-                                AddParticle(table, plate->position(), false, true, 100, true);
-                            }),
-                            eng::removeSelf()));
+    PopupClose(this, {0, 0}, 0, [this] {
+        auto* table = dynamic_cast<EatingView*>(parent());
+        if (!table) return;
+        eng::Sprite* plate = table->plate();
+        plate->setVisible(true);
+        table->ShowThinkingItem(EatingView::kFruit, 1.0f);
+        AddParticle(table, plate->position(), false, true, 100, true);
+    });
 }
 
 void EatingView_DishJigsaw::onTouchEnded(const eng::Touch&) {

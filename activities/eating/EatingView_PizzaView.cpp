@@ -170,12 +170,10 @@ void EatingView_PizzaView::SauceDone() {
 }
 
 void EatingView_PizzaView::Close() {
-    runAction(eng::sequence(eng::delay(1.0), eng::call([] { PlaySound("pop_up_close.mp3"); }),
-                            eng::scaleTo(0.5, 0.0f), eng::call([this] {
-                                if (auto* table = dynamic_cast<EatingView*>(parent()))
-                                    table->ToolsEntry(EatingView::kPizza);
-                            }),
-                            eng::removeSelf()));
+    PopupClose(this, {0, 0}, 1.0f, [this] {
+        if (auto* table = dynamic_cast<EatingView*>(parent()))
+            table->ToolsEntry(EatingView::kPizza);
+    });
 }
 
 void EatingView_PizzaView::onTouchEnded(const eng::Touch&) {

@@ -112,12 +112,9 @@ void ToyRepairCloseUp::FinishRub(eng::Sprite* water, uint8_t finalOpacity, float
 }
 
 void ToyRepairCloseUp::CloseAndReport(int stage) {
-    PlaySound("pop_up_close.mp3");
-    runAction(eng::sequence(eng::scaleTo(0.5, 0), eng::call([this, stage] {
-                                if (auto* hub = dynamic_cast<ToyRepair*>(parent()))
-                                    hub->ItemCome(stage);
-                            }),
-                            eng::removeSelf()));
+    PopupClose(this, {0, 0}, 0, [this, stage] {
+        if (auto* hub = dynamic_cast<ToyRepair*>(parent())) hub->ItemCome(stage);
+    });
 }
 
 void ToyRepairCloseUp::AddOpacity(eng::Sprite* sprite, int delta) {

@@ -112,6 +112,26 @@ TEST_F(EffectsTest, PopupGrowsInAndShrinksAway) {
     EXPECT_TRUE(layer->children().empty());
 }
 
+TEST_F(EffectsTest, PopupCloseRunsItsDoneOnceShrunkAndStillInItsParent) {
+    eng::Layer* layer = runActivityLayer();
+    eng::Node* popup = eng::Node::create();
+    layer->addChild(popup, 1000);
+    int done = 0;
+    PopupClose(popup, {0, 0}, 0.2f, [&] {
+        ++done;
+        EXPECT_FLOAT_EQ(popup->scale(), 0.0f);
+        EXPECT_EQ(popup->parent(), layer);
+    });
+    EXPECT_NE(popup->actionByTag(kPopupCloseTag), nullptr);
+    advance(0.6);
+    EXPECT_EQ(done, 0);
+    advance(0.2);
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(layer->children().empty());
+    advance(1.0);
+    EXPECT_EQ(done, 1);
+}
+
 TEST_F(EffectsTest, PulsesCarryTheirTag) {
     eng::Layer* layer = runActivityLayer();
     eng::Node* button = eng::Node::create();
