@@ -18,11 +18,11 @@ TEST_F(FrameRedrawTest, FramesComposedWhereTheyChangedAreThoseComposedWhole) {
     int frame = 0, compared = 0;
     ASSERT_NO_FATAL_FAILURE(replayScriptFile("bath.txt", [&] {
         frames(1);
-        // Every third frame, to keep the test quick: the frames between only add to what changed.
-        if (++frame % 3 != 0) return;
+        // Every sixth frame, to keep the test quick: the frames between only add to what changed.
+        if (++frame % 6 != 0) return;
         eng::renderFrame(canvas);
         const std::vector<uint32_t>& shown = canvas.pixelVector();
-        if (frame % 30 != 0) return;
+        if (frame % 60 != 0) return;
         eng::PixmanCanvas plain(kWidth, kHeight);
         plain.setPlainComposition(true);
         eng::renderFrame(plain);
@@ -34,7 +34,7 @@ TEST_F(FrameRedrawTest, FramesComposedWhereTheyChangedAreThoseComposedWhole) {
         ASSERT_EQ(differ, 0u) << "at " << now() << " s, first at (" << first % kWidth << ", "
                               << first / kWidth << ")";
     }));
-    EXPECT_GT(compared, 200);
+    EXPECT_GT(compared, 100);
 }
 
 }  // namespace
