@@ -30,11 +30,14 @@ bool ExitPopup::init() {
     dim_->setOpacity(kDimOpacity);
     dim_->setScaleY(kDimScaleY);
     dim_->setGlobalZOrder(kGlobalZ);
+    dim_->setName("dim");
     addChild(dim_);
-    box_ = createSprite(this, "Exit_Popup.png", {384, 780}, kContentZ);
+    eng::Sprite* box = createSprite(this, "Exit_Popup.png", {384, 780}, kContentZ);
     yes_ = createSprite(this, "Exit_Yes.png", {550, 493}, kContentZ);
+    yes_->setName("yesButton");
     no_ = createSprite(this, "Exit_No.png", {215, 493}, kContentZ);
-    for (eng::Node* node : {static_cast<eng::Node*>(box_), static_cast<eng::Node*>(yes_),
+    no_->setName("noButton");
+    for (eng::Node* node : {static_cast<eng::Node*>(box), static_cast<eng::Node*>(yes_),
                             static_cast<eng::Node*>(no_)})
         node->setGlobalZOrder(kGlobalZ);
     // Listeners run in draw order: with the layer itself above the scene, a popup an activity

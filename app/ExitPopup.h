@@ -26,11 +26,6 @@ class ExitPopup : public ListenerFrameLayer {
     std::string className() const override { return "ExitPopup"; }
     void onExit() override;
 
-    eng::ColorLayer* dimLayer() const { return dim_; }
-    eng::Sprite* box() const { return box_; }
-    eng::Sprite* yesButton() const { return yes_; }
-    eng::Sprite* noButton() const { return no_; }
-
   protected:
     bool onTouchBegan(const eng::Touch& touch) override;
 
@@ -40,7 +35,6 @@ class ExitPopup : public ListenerFrameLayer {
     void leave();
 
     eng::ColorLayer* dim_ = nullptr;
-    eng::Sprite* box_ = nullptr;
     eng::Sprite* yes_ = nullptr;
     eng::Sprite* no_ = nullptr;
     // Set once a button's choice has made its advertisement calls.

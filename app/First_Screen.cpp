@@ -58,6 +58,7 @@ void First_Screen::buildLayout() {
         label_->setTextColor({255, 0, 0, 255});
         label_->enableOutline({255, 255, 255, 255}, 1);
         label_->setVisible(false);
+        label_->setName("percentLabel");
         addChild(label_);
     }
 }

@@ -40,8 +40,6 @@ class First_Screen : public FramedLayer {
     static bool BarMayMove(bool consent, bool hostHasConsentStep, std::optional<bool> online);
 
     int tickCount() const { return counter_; }
-    eng::ProgressBar* bar() const { return bar_; }
-    eng::Label* label() const { return label_; }
 
   private:
     void buildLayout();

@@ -59,9 +59,11 @@ bool LevelScreen::init() {
 
 void LevelScreen::buildLayout() {
     home_ = createSprite(this, "LS_home.png", {60, 1100 + 0.5f * HeightAdjust}, kHomeZ);
+    home_->setName("homeButton");
     background_ = createSprite(this, "LS_BG.png", {384, 650});
 
     strip_ = eng::Layer::create();
+    strip_->setName("strip");
     strip_->setPosition(LevelScreenCurrentPosi);
     addChild(strip_);
     eng::log("LevelScreenCurrentPosi.y===%f", static_cast<double>(LevelScreenCurrentPosi.y));

@@ -29,9 +29,6 @@ class LevelScreen : public GuardFrameLayer {
     bool init() override;
     std::string className() const override { return "LevelScreen"; }
 
-    eng::Sprite* background() const { return background_; }
-    eng::Sprite* homeButton() const { return home_; }
-    eng::Layer* strip() const { return strip_; }
     // Picture k, 1 to 9.
     eng::Sprite* picture(int k) const { return pictures_[static_cast<size_t>(k - 1)]; }
 

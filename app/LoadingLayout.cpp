@@ -21,6 +21,7 @@ eng::ProgressBar* BuildLoadingLayout(eng::Node* layer, eng::Vec2 barPosition) {
     bar->setMidpoint({0, 0});
     bar->setBarChangeRate({1, 0});
     bar->setPercentage(0);
+    bar->setName("loadingBar");
     const eng::Size back = barBack->contentSize();
     bar->setPosition(back.width * 0.5f, back.height * 0.5f);
     barBack->addChild(bar);

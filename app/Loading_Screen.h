@@ -29,7 +29,6 @@ class Loading_Screen : public FramedLayer {
     // Touches off now and on again `seconds` later, replacing a pending switch-on.
     void Touch_Method(float seconds);
 
-    eng::ProgressBar* bar() const { return bar_; }
     bool isTouchOn() const;
     bool isKeyBackOn() const;
 

@@ -56,6 +56,10 @@ void MainScreen::buildLayout() {
     // Far outside the screen on every device, so no touch reaches it.
     share_ = createSprite(this, "MS_Share.png", {841, 13800}, kButtonZ);
     rate_ = createSprite(this, "MS_Rateus.png", {707, 226}, kButtonZ);
+    play_->setName("playButton");
+    sound_->setName("soundButton");
+    share_->setName("shareButton");
+    rate_->setName("rateButton");
 
     panda_ = createPanda(this, {36, 678}, 0.8f, 0.65f, kButtonZ);
 

@@ -23,14 +23,6 @@ class MainScreen : public GuardFrameLayer {
     bool init() override;
     std::string className() const override { return "MainScreen"; }
 
-    eng::Sprite* background() const { return background_; }
-    eng::Sprite* title() const { return title_; }
-    eng::Sprite* playButton() const { return play_; }
-    eng::Sprite* soundButton() const { return sound_; }
-    eng::Sprite* shareButton() const { return share_; }
-    eng::Sprite* rateButton() const { return rate_; }
-    eng::SkeletonNode* panda() const { return panda_; }
-
   protected:
     bool onTouchBegan(const eng::Touch& touch) override;
 

@@ -119,6 +119,14 @@ Node* Node::childByName(const std::string& name) const {
     return nullptr;
 }
 
+Node* Node::descendantByName(const std::string& name) const {
+    for (Node* c : children_) {
+        if (c->name_ == name) return c;
+        if (Node* below = c->descendantByName(name)) return below;
+    }
+    return nullptr;
+}
+
 void Node::setLocalZOrder(int z) {
     if (!parent_) {
         localZ_ = z;

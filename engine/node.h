@@ -37,7 +37,7 @@ inline constexpr int kNoTag = -1;
 inline constexpr unsigned kRepeatForever = 0xffffffffu;
 
 class Node : public Ref {
-public:
+  public:
     static Node* create() { return eng::create<Node>(); }
     virtual bool init() { return true; }
 
@@ -57,6 +57,8 @@ public:
     // First child with the tag, in child order; null if none.
     Node* childByTag(int tag) const;
     Node* childByName(const std::string& name) const;
+    // First node with the name below this one, depth first in child order; null if none.
+    Node* descendantByName(const std::string& name) const;
 
     void setLocalZOrder(int z);
     int localZOrder() const { return localZ_; }
@@ -176,10 +178,10 @@ public:
     // Construct through create<T>() (two-phase creation); destroyed by the last release.
     Node();
 
-protected:
+  protected:
     ~Node() override;
 
-private:
+  private:
     void sortChildren() const;
 
     Node* parent_ = nullptr;
@@ -207,7 +209,7 @@ private:
 
 // A whole screen: the root that the director runs.
 class Scene : public Node {
-public:
+  public:
     static Scene* create() { return eng::create<Scene>(); }
     bool init() override;
     std::string className() const override { return "Scene"; }
@@ -216,7 +218,7 @@ public:
 // A full-screen container: window-sized, placed by its lower-left corner, scaling and rotating
 // about its centre.
 class Layer : public Node {
-public:
+  public:
     static Layer* create() { return eng::create<Layer>(); }
     bool init() override;
     std::string className() const override { return "Layer"; }
@@ -224,9 +226,11 @@ public:
 
 // A layer filled with one colour (opacity from the colour's alpha).
 class ColorLayer : public Layer {
-public:
+  public:
     static ColorLayer* create(Color4 color) { return eng::create<ColorLayer>(color); }
-    static ColorLayer* create(Color4 color, Size size) { return eng::create<ColorLayer>(color, size); }
+    static ColorLayer* create(Color4 color, Size size) {
+        return eng::create<ColorLayer>(color, size);
+    }
     using Layer::init;
     bool init(Color4 color);
     bool init(Color4 color, Size size);

@@ -61,11 +61,17 @@ bool SettingPanel::init() {
     items_[2] = button("", kEmptyTag, corner);
     next_ = button("Setting_Next.png", kNextTag, {win.width - kCornerInset, corner.y});
     if (!gear_ || !items_[0] || !items_[1] || !items_[2] || !next_) return false;
+    gear_->setName("gearButton");
+    items_[0]->setName("menuButton");
+    items_[1]->setName("soundButton");
+    items_[2]->setName("emptyButton");
+    next_->setName("nextButton");
 
     // Later items are hit first where they overlap, so the gear stays on top of its items.
     menu_ = eng::Menu::create({next_, items_[2], items_[1], items_[0], gear_});
     if (!menu_) return false;
     menu_->setPosition(0, 0);
+    menu_->setName("panelMenu");
     addChild(menu_);
 
     gear_->setEnabled(true);

@@ -52,13 +52,8 @@ class SettingPanel : public eng::Layer {
     // The activity is complete: shows the breathing next button.
     void OpenSettingPanel();
 
-    eng::MenuItemImage* gearButton() const { return gear_; }
-    eng::MenuItemImage* nextButton() const { return next_; }
-    // 0 menu, 1 sound, 2 the empty button.
-    eng::MenuItemImage* item(int i) const { return items_[static_cast<size_t>(i)]; }
     eng::MenuItemImage* menuButton() const { return items_[0]; }
     eng::MenuItemImage* soundButton() const { return items_[1]; }
-    eng::Menu* menu() const { return menu_; }
     bool isDropDownOpen() const { return openFlag_ != 0; }
     // The image the sound button shows for the current `music`.
     static const char* SoundImage();

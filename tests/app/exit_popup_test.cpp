@@ -23,7 +23,7 @@ class ExitPopupTest : public ShellTest {
         launch();
         WhichLevel = 1;
         runScene(shelltest::PanelScreen::createScene());
-        tapNode(panel()->gearButton());
+        tapNode(named("gearButton", panel()));
         advance(1.1);
         clearTrace();
         tapNode(panel()->menuButton());
@@ -41,17 +41,17 @@ TEST_F(ExitPopupTest, OpeningHidesTheBannerAndShowsTheBox) {
               (std::vector<std::string>{"AppActivity.HideBanner_Ad", "AppActivity.HideBanner_Ad",
                                         "AppActivity.BoxAD_Call"}));
     EXPECT_EQ(popup()->localZOrder(), SettingPanel::kExitPopupZ);
-    EXPECT_FLOAT_EQ(popup()->dimLayer()->globalZOrder(), ExitPopup::kGlobalZ);
-    EXPECT_EQ(popup()->dimLayer()->opacity(), 150);
+    EXPECT_FLOAT_EQ(named<eng::ColorLayer>("dim", popup())->globalZOrder(), ExitPopup::kGlobalZ);
+    EXPECT_EQ(named<eng::ColorLayer>("dim", popup())->opacity(), 150);
     EXPECT_TRUE(popup()->isTouchEnabled());
 }
 
 // The first answer counts: the second tap finds the dim layer busy.
 TEST_F(ExitPopupTest, NoThenYesWithinPointFourSecondsOnlyCloses) {
     clearTrace();
-    tapNode(popup()->noButton());
+    tapNode(named("noButton", popup()));
     advance(0.2);
-    tapNode(popup()->yesButton());
+    tapNode(named("yesButton", popup()));
     advance(0.3);
     EXPECT_EQ(popup(), nullptr);
     EXPECT_EQ(WhichLevel, 1);
@@ -65,7 +65,7 @@ TEST_F(ExitPopupTest, NoThenYesWithinPointFourSecondsOnlyCloses) {
 
 TEST_F(ExitPopupTest, YesLeavesForTheLevelScreen) {
     clearTrace();
-    tapNode(popup()->yesButton());
+    tapNode(named("yesButton", popup()));
     advance(0.35);
     EXPECT_TRUE(scenes().empty());
     advance(0.1);
@@ -109,7 +109,7 @@ TEST_F(ExitPopupTest, ALaterPopupOfTheActivityDoesNotTakeTheDialogsTouches) {
     later->addTouchListener(std::move(listener));
     screen<shelltest::PanelScreen>()->addChild(later, 2000);  // above the settings panel
     frames(1);
-    tapNode(popup()->noButton());
+    tapNode(named("noButton", popup()));
     advance(0.5);
     EXPECT_EQ(taken, 0);
     EXPECT_EQ(popup(), nullptr);

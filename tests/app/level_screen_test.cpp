@@ -28,7 +28,7 @@ class LevelScreenTest : public ShellTest {
         clearTrace();
         return screen<LevelScreen>();
     }
-    float stripX() const { return screen<LevelScreen>()->strip()->positionX(); }
+    float stripX() const { return named("strip")->positionX(); }
     // Whether a level was picked: the full-screen advertisement and, 0.1 s later, the activity.
     bool picked() {
         advance(0.2);
@@ -169,7 +169,7 @@ TEST_F(LevelScreenTest, ASecondFingerLiftingDuringThePickSelectsNothing) {
 TEST_F(LevelScreenTest, TheHomeButtonFadesToTheMenuAndTheStripIsRememberedWhereItWas) {
     visitAt(kPicture5X);
     drag({500, 650}, {440, 650}, 3);
-    tapNode(screen<LevelScreen>()->homeButton());
+    tapNode(named("homeButton"));
     EXPECT_EQ(scenes(), std::vector<std::string>{"MainScreen fade=1.0"});
     // Nothing more is taken while the fade runs.
     tap({384, 650});
@@ -186,11 +186,11 @@ TEST_F(LevelScreenTest, LeavingTheFirstVisitThroughHomeKeepsTheLaunchPosition) {
     ASSERT_FLOAT_EQ(HeightAdjust, 182.f);
     runScene(LevelScreen::createScene());
     advance(2.7);
-    tapNode(screen<LevelScreen>()->homeButton());
+    tapNode(named("homeButton"));
     ASSERT_TRUE(waitForScreen("MainScreen", 2.0));
     runScene(LevelScreen::createScene());
-    EXPECT_EQ(screen<LevelScreen>()->strip()->position(), (eng::Vec2{0, 182}));
-    EXPECT_FLOAT_EQ(screen<LevelScreen>()->homeButton()->positionY(), 1100 + 91);
+    EXPECT_EQ(named("strip")->position(), (eng::Vec2{0, 182}));
+    EXPECT_FLOAT_EQ(named("homeButton")->positionY(), 1100 + 91);
 }
 
 }  // namespace

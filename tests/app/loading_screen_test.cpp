@@ -29,7 +29,7 @@ TEST_F(LoadingScreenTest, AfterTheNinthActivityItLeadsToTheBath) {
     panel->OpenSettingPanel();  // the activity is complete
     advance(1.1);
     clearTrace();
-    tapNode(panel->nextButton());
+    tapNode(named("nextButton", panel));
     advance(0.95);
     EXPECT_TRUE(scenes().empty());
     advance(0.1);
@@ -52,7 +52,8 @@ TEST_F(LoadingScreenTest, AfterTheNinthActivityItLeadsToTheBath) {
     EXPECT_TRUE(hostCalls().empty());
     EXPECT_TRUE(scenes().empty());
     EXPECT_TRUE(loading->isKeyBackOn());
-    EXPECT_NEAR(loading->bar()->percentage(), 100.f * (now() - shown) / 6.0, 1.0);
+    EXPECT_NEAR(named<eng::ProgressBar>("loadingBar", loading)->percentage(),
+                100.f * (now() - shown) / 6.0, 1.0);
 
     advance(shown + 6.0 - now() + 0.02);
     EXPECT_EQ(WhichLevel, 1);

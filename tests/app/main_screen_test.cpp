@@ -48,9 +48,9 @@ TEST_F(MainScreenTest, CreationHidesEveryAdvertisementAndReportsTheScreen) {
 }
 
 TEST_F(MainScreenTest, TwoQuickTapsOnPlayMakeOneChangeOfScene) {
-    tapNode(menu()->playButton());
+    tapNode(named("playButton"));
     advance(0.1);
-    tapNode(menu()->playButton());
+    tapNode(named("playButton"));
     EXPECT_EQ(burstFile(), "ToolCompleteParti5.plist") << "first visit: WhichLevel is the bath";
     advance(0.2);
     EXPECT_TRUE(scenes().empty()) << "the pulse comes first";
@@ -67,37 +67,37 @@ TEST_F(MainScreenTest, TwoQuickTapsOnPlayMakeOneChangeOfScene) {
 
 TEST_F(MainScreenTest, TheSoundButtonAnswersOncePerPointFourSeconds) {
     ASSERT_TRUE(music);
-    tapNode(menu()->soundButton());
+    tapNode(named<eng::Sprite>("soundButton"));
     EXPECT_FALSE(music);
     EXPECT_FLOAT_EQ(eng::Audio::get().backgroundMusicVolume(), 0.f);
     advance(0.3);
-    tapNode(menu()->soundButton());
+    tapNode(named<eng::Sprite>("soundButton"));
     EXPECT_FALSE(music) << "second tap within 0.4 s is ignored";
     // The lock is the background's: the rate button is refused too.
-    tapNode(menu()->rateButton());
+    tapNode(named("rateButton"));
     EXPECT_EQ(count(hostCalls(), "AppActivity.Review_Popup"), 0);
     advance(0.15);
-    tapNode(menu()->soundButton());
+    tapNode(named<eng::Sprite>("soundButton"));
     EXPECT_TRUE(music);
     EXPECT_FLOAT_EQ(eng::Audio::get().backgroundMusicVolume(), BgVolume);
     advance(0.45);
-    tapNode(menu()->rateButton());
+    tapNode(named("rateButton"));
     EXPECT_EQ(count(hostCalls(), "AppActivity.Review_Popup"), 1);
 }
 
 TEST_F(MainScreenTest, WithTheMusicOffTheMenuStartsSilentAndOneTapRestoresIt) {
     music = false;
     openMenu();
-    EXPECT_EQ(menu()->soundButton()->texture()->name(), "MS_SoundOff.png");
+    EXPECT_EQ(named<eng::Sprite>("soundButton")->texture()->name(), "MS_SoundOff.png");
     EXPECT_FLOAT_EQ(eng::Audio::get().backgroundMusicVolume(), 0.f);
-    tapNode(menu()->soundButton());
+    tapNode(named<eng::Sprite>("soundButton"));
     EXPECT_TRUE(music);
-    EXPECT_EQ(menu()->soundButton()->texture()->name(), "MS_SoundOn.png");
+    EXPECT_EQ(named<eng::Sprite>("soundButton")->texture()->name(), "MS_SoundOn.png");
     EXPECT_FLOAT_EQ(eng::Audio::get().backgroundMusicVolume(), BgVolume);
 }
 
 TEST_F(MainScreenTest, TheShareButtonIsOutOfReach) {
-    EXPECT_GT(worldCentre(menu()->shareButton()).y, 10000.f);
+    EXPECT_GT(worldCentre(named("shareButton")).y, 10000.f);
 }
 
 // Back from an activity through the exit popup, WhichLevel is 0 and the burst is the default.
@@ -105,19 +105,19 @@ TEST_F(MainScreenTest, AfterTheExitPopupThePlayBurstUsesTheDefaultFile) {
     WhichLevel = 1;
     runScene(shelltest::PanelScreen::createScene());
     SettingPanel* panel = screen<shelltest::PanelScreen>()->panel;
-    tapNode(panel->gearButton());
+    tapNode(named("gearButton", panel));
     advance(1.1);
     tapNode(panel->menuButton());
     advance(0.6);
     auto* popup = dynamic_cast<ExitPopup*>(panel->childByTag(SettingPanel::kExitPopupTag));
     ASSERT_NE(popup, nullptr);
-    tapNode(popup->yesButton());
+    tapNode(named("yesButton", popup));
     ASSERT_TRUE(waitForScreen("LevelScreen", 1.0));
     EXPECT_EQ(WhichLevel, 0);
     advance(3.0);
-    tapNode(screen<LevelScreen>()->homeButton());
+    tapNode(named("homeButton"));
     ASSERT_TRUE(waitForScreen("MainScreen", 2.0));
-    tapNode(menu()->playButton());
+    tapNode(named("playButton"));
     EXPECT_EQ(burstFile(), "ToolCompleteParti4.plist");
 }
 

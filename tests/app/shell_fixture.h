@@ -253,7 +253,7 @@ class ShellTest : public gametest::GameTest {
     void tapNextButton(const SettingPanel* panel, const std::string& next) {
         advance(1.1);
         clearTrace();
-        tapNode(panel->nextButton());
+        tapNode(named("nextButton", panel));
         ASSERT_TRUE(waitForScreen("Loading_Screen", 2.0));
         ASSERT_TRUE(waitForScreen(next, 10.0));
     }

@@ -30,13 +30,13 @@ TEST_F(SplashTest, OfflineWithoutConsentTheBarAdvancesAndTheMenuComesAfter101Slo
     host.adAfter = -1;
     launch();
     ASSERT_NE(screen<First_Screen>(), nullptr);
-    EXPECT_FALSE(screen<First_Screen>()->label()->isVisible());
+    EXPECT_FALSE(named<eng::Label>("percentLabel")->isVisible());
 
     until(2.0 + 0.6 * 10 + 0.01);
     EXPECT_EQ(ticks(), 10);
-    EXPECT_FLOAT_EQ(screen<First_Screen>()->bar()->percentage(), 10.f);
-    EXPECT_EQ(screen<First_Screen>()->label()->string(), "10%");
-    EXPECT_TRUE(screen<First_Screen>()->label()->isVisible());
+    EXPECT_FLOAT_EQ(named<eng::ProgressBar>("loadingBar")->percentage(), 10.f);
+    EXPECT_EQ(named<eng::Label>("percentLabel")->string(), "10%");
+    EXPECT_TRUE(named<eng::Label>("percentLabel")->isVisible());
     EXPECT_EQ(count(logLines(), "is connected: 0"), 10);
 
     until(62.5);
@@ -56,8 +56,8 @@ TEST_F(SplashTest, OnlineWithoutConsentTheBarHoldsAndEveryTickLogsTheConnection)
     launch();
     until(2.0 + 0.6 * 20 + 0.01);
     EXPECT_EQ(ticks(), 0);
-    EXPECT_FLOAT_EQ(screen<First_Screen>()->bar()->percentage(), 0.f);
-    EXPECT_FALSE(screen<First_Screen>()->label()->isVisible());
+    EXPECT_FLOAT_EQ(named<eng::ProgressBar>("loadingBar")->percentage(), 0.f);
+    EXPECT_FALSE(named<eng::Label>("percentLabel")->isVisible());
     // The fast ticks once the advertisement is in change nothing either: one line each.
     const int lines = count(logLines(), "is connected: 1");
     EXPECT_GT(lines, 20);
@@ -111,10 +111,10 @@ TEST_F(SplashTest, TheLabelNeverShowsMoreThanAHundredPerCent) {
     First_Screen* splash = screen<First_Screen>();
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(splash->tickCount(), 100);
-    EXPECT_EQ(splash->label()->string(), "100%");
+    EXPECT_EQ(named<eng::Label>("percentLabel", splash)->string(), "100%");
     frames(1);
     EXPECT_EQ(splash->tickCount(), 101);
-    EXPECT_FALSE(splash->label()->isVisible());
+    EXPECT_FALSE(named<eng::Label>("percentLabel", splash)->isVisible());
 }
 
 // A host without a consent step, online: the consent reads false, but the bar moves.

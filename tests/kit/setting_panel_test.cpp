@@ -20,7 +20,12 @@ class SettingPanelTest : public KitTest {
         layer->addChild(panel, 1000);
         return panel;
     }
-    void tapButton(eng::MenuItemImage* button) { tap(worldCentre(button)); }
+    void tapButton(const eng::Node* button) { tap(worldCentre(button)); }
+    // The drop-down's items in their order: menu, sound, the empty pad.
+    static eng::MenuItemImage* item(const SettingPanel* p, int i) {
+        static const char* const names[] = {"menuButton", "soundButton", "emptyButton"};
+        return named<eng::MenuItemImage>(names[i], p);
+    }
     std::string soundImage(const SettingPanel* p) const {
         return p->soundButton()->normalImage()->name();
     }
@@ -36,13 +41,13 @@ class SettingPanelTest : public KitTest {
 TEST_F(SettingPanelTest, ButtonsInOrderWithTheirTags) {
     openActivity();
     std::vector<int> tags;
-    for (eng::Node* child : panel->menu()->children())
+    for (eng::Node* child : named("panelMenu", panel)->children())
         tags.push_back(child->tag());
     EXPECT_EQ(tags, (std::vector<int>{1004, 1003, 1002, 1001, 1000}));
-    EXPECT_FALSE(panel->item(2)->isHittable());
-    EXPECT_FALSE(panel->nextButton()->isVisible());
+    EXPECT_FALSE(item(panel, 2)->isHittable());
+    EXPECT_FALSE(named("nextButton", panel)->isVisible());
     for (int i = 0; i < 3; ++i)
-        EXPECT_FALSE(panel->item(i)->isVisible());
+        EXPECT_FALSE(item(panel, i)->isVisible());
     EXPECT_FALSE(panel->isDropDownOpen());
 }
 
@@ -50,8 +55,8 @@ TEST_F(SettingPanelTest, GearAndNextSitBelowTheTopOnATallScreen) {
     useTallPhone();
     openActivity();
     EXPECT_FLOAT_EQ(panel->positionY(), -2 * 182 - 35);
-    const eng::Vec2 gear = positionIn(panel->gearButton(), activity);
-    const eng::Vec2 next = positionIn(panel->nextButton(), activity);
+    const eng::Vec2 gear = positionIn(named("gearButton", panel), activity);
+    const eng::Vec2 next = positionIn(named("nextButton", panel), activity);
     EXPECT_FLOAT_EQ(gear.x, 70);
     EXPECT_FLOAT_EQ(gear.y, 1145);
     EXPECT_FLOAT_EQ(next.x, 768 - 70);
@@ -60,27 +65,27 @@ TEST_F(SettingPanelTest, GearAndNextSitBelowTheTopOnATallScreen) {
 
 TEST_F(SettingPanelTest, SecondGearTapWithinTheLockDoesNothing) {
     openActivity();
-    tapButton(panel->gearButton());
+    tapButton(named("gearButton", panel));
     EXPECT_TRUE(panel->isDropDownOpen());
     advance(0.5);
-    tapButton(panel->gearButton());
+    tapButton(named("gearButton", panel));
     EXPECT_TRUE(panel->isDropDownOpen());
     EXPECT_EQ(sfxCount("TapSound.mp3"), 1u);
 
     advance(0.55);  // the 1.0 s lock is over
-    tapButton(panel->gearButton());
+    tapButton(named("gearButton", panel));
     EXPECT_FALSE(panel->isDropDownOpen());
     EXPECT_EQ(sfxCount("TapSound.mp3"), 2u);
     advance(1.05);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(panel->item(i)->isVisible()) << i;
-        EXPECT_EQ(panel->item(i)->position(), panel->gearButton()->position()) << i;
+        EXPECT_FALSE(item(panel, i)->isVisible()) << i;
+        EXPECT_EQ(item(panel, i)->position(), named("gearButton", panel)->position()) << i;
     }
 }
 
 TEST_F(SettingPanelTest, SoundButtonAnswersOnlyAfterTheLock) {
     openActivity();
-    tapButton(panel->gearButton());
+    tapButton(named("gearButton", panel));
     advance(0.9);
     tapButton(panel->soundButton());
     EXPECT_TRUE(music);
@@ -91,7 +96,7 @@ TEST_F(SettingPanelTest, SoundButtonAnswersOnlyAfterTheLock) {
 
 TEST_F(SettingPanelTest, MenuButtonTwiceOpensOneExitPopup) {
     openActivity();
-    tapButton(panel->gearButton());
+    tapButton(named("gearButton", panel));
     advance(1.05);
     clearTrace();
     tapButton(panel->menuButton());
@@ -112,37 +117,37 @@ TEST_F(SettingPanelTest, MenuButtonTwiceOpensOneExitPopup) {
 
 TEST_F(SettingPanelTest, ItemsMoveOnFromWhereOpenSettingPanelLeftThem) {
     openActivity();
-    const eng::Vec2 home = panel->item(0)->position();
-    const float h[3] = {panel->item(0)->contentSize().height, panel->item(1)->contentSize().height,
+    const eng::Vec2 home = item(panel, 0)->position();
+    const float h[3] = {item(panel, 0)->contentSize().height, item(panel, 1)->contentSize().height,
                         0.f};
     ASSERT_GT(h[0], 0);
     panel->OpenSettingPanel();
     advance(1.05);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_FALSE(panel->item(i)->isVisible()) << i;
-        EXPECT_FLOAT_EQ(panel->item(i)->position().y, home.y - (h[i] + 10) * float(i + 1)) << i;
+        EXPECT_FALSE(item(panel, i)->isVisible()) << i;
+        EXPECT_FLOAT_EQ(item(panel, i)->position().y, home.y - (h[i] + 10) * float(i + 1)) << i;
     }
-    EXPECT_TRUE(panel->nextButton()->isVisible());
-    EXPECT_NE(panel->nextButton()->actionByTag(kPulseActionTag), nullptr);
+    EXPECT_TRUE(named("nextButton", panel)->isVisible());
+    EXPECT_NE(named("nextButton", panel)->actionByTag(kPulseActionTag), nullptr);
     EXPECT_FALSE(panel->isDropDownOpen());
 
     const float first = home.y - (h[0] + 10);
-    tapButton(panel->gearButton());
+    tapButton(named("gearButton", panel));
     advance(1.05);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(panel->item(i)->isVisible()) << i;
-        EXPECT_FLOAT_EQ(panel->item(i)->position().y, first - h[i] * float(i + 1)) << i;
-        EXPECT_FLOAT_EQ(panel->item(i)->position().x, home.x) << i;
+        EXPECT_TRUE(item(panel, i)->isVisible()) << i;
+        EXPECT_FLOAT_EQ(item(panel, i)->position().y, first - h[i] * float(i + 1)) << i;
+        EXPECT_FLOAT_EQ(item(panel, i)->position().x, home.x) << i;
     }
 }
 
 TEST_F(SettingPanelTest, OpenSettingPanelLocksForOneSecond) {
     openActivity();
     panel->OpenSettingPanel();
-    tapButton(panel->gearButton());
+    tapButton(named("gearButton", panel));
     EXPECT_FALSE(panel->isDropDownOpen());
     advance(1.05);
-    tapButton(panel->gearButton());
+    tapButton(named("gearButton", panel));
     EXPECT_TRUE(panel->isDropDownOpen());
 }
 
@@ -150,8 +155,8 @@ TEST_F(SettingPanelTest, NextButtonOpensTheLoadingScreenAfterASecond) {
     openActivity();
     panel->OpenSettingPanel();
     advance(1.05);
-    tapButton(panel->nextButton());
-    EXPECT_FALSE(panel->gearButton()->isEnabled());
+    tapButton(named("nextButton", panel));
+    EXPECT_FALSE(named<eng::MenuItemImage>("gearButton", panel)->isEnabled());
     EXPECT_EQ(sfxCount("TapSound.mp3"), 1u);
     advance(0.9);
     EXPECT_EQ(eng::director().runningScene()->children()[0], activity);
@@ -164,7 +169,7 @@ TEST_F(SettingPanelTest, NextButtonOpensTheLoadingScreenAfterASecond) {
 
 TEST_F(SettingPanelTest, SoundButtonSwitchesTheMusicOnly) {
     openActivity();
-    tapButton(panel->gearButton());
+    tapButton(named("gearButton", panel));
     advance(1.05);
     clearTrace();
     tapButton(panel->soundButton());
@@ -200,12 +205,12 @@ TEST_F(SettingPanelTest, EachPanelShowsTheCurrentSoundWhenItOpens) {
     popup->addChild(popupPanel, 1000);
     frames(1);
 
-    tapButton(popupPanel->gearButton());
+    tapButton(named("gearButton", popupPanel));
     advance(1.05);
     tapButton(popupPanel->soundButton());
     ASSERT_FALSE(music);
 
-    room->ActionOnSettingPanel(room->gearButton());
+    room->ActionOnSettingPanel(named<eng::MenuItemImage>("gearButton", room));
     EXPECT_EQ(soundImage(room), "Setting_SoundOff.png");
 }
 
@@ -221,7 +226,7 @@ TEST_F(SettingPanelTest, ScreenshotWithTheDropDownOpen) {
     layer->addChild(panel, 1000);
     panel->OpenSettingPanel();
     advance(1.05);
-    tapButton(panel->gearButton());
+    tapButton(named("gearButton", panel));
     advance(1.05);
 
     const eng::FrameImage frame = eng::captureFrame();

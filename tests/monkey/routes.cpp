@@ -113,7 +113,8 @@ bool Run::openExitPopup() {
         SettingPanel* panel =
             panels[panels.size() - 1 - static_cast<size_t>(attempt) % panels.size()];
         if (!panel->isDropDownOpen()) {
-            tapWorld(worldCentre(panel->gearButton()), "the settings panel's gear");
+            tapWorld(worldCentre(panel->descendantByName("gearButton")),
+                     "the settings panel's gear");
             settle(1.2);
         }
         if (!(panel = stillThere(panel))) continue;
@@ -169,10 +170,12 @@ bool Run::leave() {
         } else if (name == "Loading_Screen" || name == "First_Screen") {
             settle(1.0);
         } else if (auto menus = nodesOf<MainScreen>(scene); !menus.empty()) {
-            tapWorld(worldCentre(menus.front()->playButton()), "the menu's play button");
+            tapWorld(worldCentre(menus.front()->childByName("playButton")),
+                     "the menu's play button");
             settle(1.5);
         } else if (auto popups = nodesOf<ExitPopup>(scene); !popups.empty()) {
-            tapWorld(worldCentre(popups.back()->yesButton()), "the exit popup's yes button");
+            tapWorld(worldCentre(popups.back()->childByName("yesButton")),
+                     "the exit popup's yes button");
             settle(1.0);
         } else if (!openExitPopup() && !escapePopup()) {
             // A next button tapped just before may be on its way to the loading screen.

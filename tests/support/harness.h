@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,24 @@ class Harness {
     eng::Scene* runScene(eng::Scene* scene);
     // A new scene holding a plain layer, running.
     eng::Scene* runEmptyScene();
+
+    // --- Nodes by name ---
+    // The first node named `name` below `root` (the running scene by default), as a T. One
+    // that is missing or of another type ends the test with a failure that names it.
+    template <class T = eng::Node>
+    static T* named(const std::string& name, const eng::Node* root = nullptr) {
+        if (!root) root = eng::director().runningScene();
+        eng::Node* node = root ? root->descendantByName(name) : nullptr;
+        if (!node) throw std::runtime_error("no node named \"" + name + "\"");
+        T* typed = dynamic_cast<T*>(node);
+        if (!typed) throw std::runtime_error("the node named \"" + name + "\" is of another type");
+        return typed;
+    }
+    // Whether a node of that name is below `root` (the running scene by default).
+    static bool hasNamed(const std::string& name, const eng::Node* root = nullptr) {
+        if (!root) root = eng::director().runningScene();
+        return root && root->descendantByName(name);
+    }
 
     // --- Touches in design coordinates (converted to view pixels, as the platform sends) ---
     void down(eng::Vec2 world, int id = 0);

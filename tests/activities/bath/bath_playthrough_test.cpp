@@ -15,7 +15,7 @@ TEST_F(BathTest, PlaysThroughEveryStageToTheNextLevel) {
     ASSERT_NE(room(), nullptr);
     SettingPanel* panel = room()->settingPanelLayer();
     ASSERT_NE(panel, nullptr);
-    EXPECT_FALSE(panel->nextButton()->isVisible());
+    EXPECT_FALSE(named("nextButton", panel)->isVisible());
 
     // Undress: the throw locks the room for 6 s and the popup opens 5.5 s later.
     Undress();
@@ -121,10 +121,10 @@ TEST_F(BathTest, PlaysThroughEveryStageToTheNextLevel) {
     EXPECT_EQ(room()->dryingCounter(), 0);
     EXPECT_FALSE(room()->barFrame()->isVisible());
     upAt(bathtest::kDryB);
-    EXPECT_FALSE(panel->nextButton()->isVisible());
+    EXPECT_FALSE(named("nextButton", panel)->isVisible());
     advance(2.6);
-    EXPECT_TRUE(panel->nextButton()->isVisible());
-    EXPECT_TRUE(panel->nextButton()->hasRunningAction()) << "the next button breathes";
+    EXPECT_TRUE(named("nextButton", panel)->isVisible());
+    EXPECT_TRUE(named("nextButton", panel)->hasRunningAction()) << "the next button breathes";
     EXPECT_EQ(played("cheer.mp3"), 1);
 
     // The stages' sounds, each where it belongs.

@@ -14,7 +14,7 @@ TEST_F(CareTest, PlaysThroughEveryStageToTheNextLevel) {
     ASSERT_NE(room(), nullptr);
     SettingPanel* panel = room()->settingPanelLayer();
     ASSERT_NE(panel, nullptr);
-    EXPECT_FALSE(panel->nextButton()->isVisible());
+    EXPECT_FALSE(named("nextButton", panel)->isVisible());
     EXPECT_EQ(offeredTool(), CareView::kIceBag);
     // The hand points at the ice bag once the plate is in.
     advance(1.15);
@@ -84,7 +84,7 @@ TEST_F(CareTest, PlaysThroughEveryStageToTheNextLevel) {
     upAt(CareView::kFracture);
     const double xray = now();
     EXPECT_EQ(count(logLines(), "Done"), 1 + 7 + 1 + 1);  // nose, spots, ear, X-ray
-    ASSERT_TRUE(advanceUntil([panel] { return panel->nextButton()->isVisible(); }, 15.0));
+    ASSERT_TRUE(advanceUntil([panel] { return named("nextButton", panel)->isVisible(); }, 15.0));
     EXPECT_NEAR(now() - xray, 14.0, 0.05);
     EXPECT_EQ(played("cheer.mp3"), 1);
     EXPECT_TRUE(room()->plateSprite()->positionX() > 768) << "the plate has left";

@@ -214,11 +214,11 @@ TEST_F(DentalStageTest, TheSprayNeedsFiveSecondsWithoutABreak) {
     moveTo({384, 1000});
     EXPECT_FALSE(d->dragImage(Dental::kSpray)->hasRunningAction());
     advance(2.0);
-    EXPECT_FALSE(panel->nextButton()->isVisible());
+    EXPECT_FALSE(named("nextButton", panel)->isVisible());
     // ... and starts from zero on the mouth again.
     moveTo(dentaltest::kSprayFinger);
     const double back = now();
-    ASSERT_TRUE(advanceUntil([panel] { return panel->nextButton()->isVisible(); }, 6));
+    ASSERT_TRUE(advanceUntil([panel] { return named("nextButton", panel)->isVisible(); }, 6));
     EXPECT_NEAR(now() - back, 5.0, 0.05);
     upAt(dentaltest::kSprayFinger);
 }
@@ -235,7 +235,7 @@ TEST_F(DentalStageTest, ASecondFingerNeitherMovesNorEndsTheSpray) {
     upAt({384, 1010}, 1);
     EXPECT_EQ(d->selected(), Dental::kSpray);
     EXPECT_TRUE(d->dragImage(Dental::kSpray)->hasRunningAction());
-    EXPECT_TRUE(advanceUntil([panel] { return panel->nextButton()->isVisible(); }, 3.1));
+    EXPECT_TRUE(advanceUntil([panel] { return named("nextButton", panel)->isVisible(); }, 3.1));
     upAt(dentaltest::kSprayFinger);
 }
 

@@ -24,7 +24,7 @@ TEST_F(DentalTest, PlaysThroughEveryStageToTheNextLevel) {
     EXPECT_FLOAT_EQ(d->positionY(), HeightAdjust);
     SettingPanel* panel = d->settingPanelLayer();
     ASSERT_NE(panel, nullptr);
-    EXPECT_FALSE(panel->nextButton()->isVisible());
+    EXPECT_FALSE(named("nextButton", panel)->isVisible());
     // Only the first tool is offered; the others wait 2000 to the left of their homes.
     advance(1.0);
     EXPECT_EQ(ToolsAtHome(d), std::vector<int>{Dental::kBreath});
@@ -116,8 +116,8 @@ TEST_F(DentalTest, PlaysThroughEveryStageToTheNextLevel) {
     // 10. Five seconds of spray, and the level is done.
     Spray();
     const double sprayed = now();
-    EXPECT_FALSE(panel->nextButton()->isVisible());
-    ASSERT_TRUE(advanceUntil([panel] { return panel->nextButton()->isVisible(); }, 6));
+    EXPECT_FALSE(named("nextButton", panel)->isVisible());
+    ASSERT_TRUE(advanceUntil([panel] { return named("nextButton", panel)->isVisible(); }, 6));
     EXPECT_NEAR(now() - sprayed, 5.0, 0.05);
     EXPECT_EQ(d->waterSprite()->opacity(), 0);
     EXPECT_EQ(d->selected(), -1);
@@ -126,7 +126,7 @@ TEST_F(DentalTest, PlaysThroughEveryStageToTheNextLevel) {
 
     // The next button: the loading screen, then the eating table (level 5).
     advance(1.1);
-    tapNode(panel->nextButton());
+    tapNode(named("nextButton", panel));
     EXPECT_TRUE(waitForScreen("Loading_Screen", 2));
     EXPECT_TRUE(waitForScreen("EatingView", 8));
     EXPECT_EQ(WhichLevel, 5);

@@ -13,7 +13,7 @@ TEST_F(EatingTest, PlaysThroughEveryStageToTheNextLevel) {
     ASSERT_NE(table(), nullptr);
     SettingPanel* panel = table()->settingPanelLayer();
     ASSERT_NE(panel, nullptr);
-    EXPECT_FALSE(panel->nextButton()->isVisible());
+    EXPECT_FALSE(named("nextButton", panel)->isVisible());
 
     // Table pieces, then the plate: the jigsaw opens 10 s in.
     const double start = now();
@@ -50,11 +50,11 @@ TEST_F(EatingTest, PlaysThroughEveryStageToTheNextLevel) {
     ASSERT_TRUE(advanceUntil([] { return thought() == "Eating_Thinking_donet.png"; }, 2.0));
     ASSERT_TRUE(WaitForFood(EatingView::kDoughnut, 4.5));
     Feed(EatingView::kDoughnut);
-    EXPECT_FALSE(panel->nextButton()->isVisible());
+    EXPECT_FALSE(named("nextButton", panel)->isVisible());
     const double eaten = now();
-    ASSERT_TRUE(advanceUntil([panel] { return panel->nextButton()->isVisible(); }, 2.5));
+    ASSERT_TRUE(advanceUntil([panel] { return named("nextButton", panel)->isVisible(); }, 2.5));
     EXPECT_NEAR(now() - eaten, 1.75, 0.05);
-    EXPECT_TRUE(panel->nextButton()->hasRunningAction()) << "the next button breathes";
+    EXPECT_TRUE(named("nextButton", panel)->hasRunningAction()) << "the next button breathes";
 
     // Five thoughts, three foods eaten, one shower of cheer at the end.
     EXPECT_EQ(played("popup_open.mp3"), 5);

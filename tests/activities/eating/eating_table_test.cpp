@@ -60,11 +60,11 @@ TEST_F(EatingTableTest, ThePandaSitsAtTheTableAndThinksOfTablePiecesThenThePlate
     // 6 s in: the plate is wished for, and the panel holds still until the jigsaw opens 4 s on.
     ASSERT_TRUE(advanceUntil([] { return thought() == "Eating_Thinking_plate.png"; }, 3.5));
     EXPECT_NEAR(now() - start, 6.0, 0.05);
-    EXPECT_FALSE(panel->gearButton()->isEnabled());
+    EXPECT_FALSE(named<eng::MenuItemImage>("gearButton", panel)->isEnabled());
     const double wished = now();
     ASSERT_TRUE(advanceUntil([this] { return jigsaw() != nullptr; }, 5.0));
     EXPECT_NEAR(now() - wished, 4.0, 0.05);
-    EXPECT_TRUE(panel->gearButton()->isEnabled());
+    EXPECT_TRUE(named<eng::MenuItemImage>("gearButton", panel)->isEnabled());
     EXPECT_EQ(jigsaw()->localZOrder(), EatingView::kSubSceneZ);
     EXPECT_LT(jigsaw()->scale(), 1.f);
     advance(0.55);
@@ -236,7 +236,7 @@ TEST_F(EatingTableTest, AnUnknownThoughtShowsAnEmptyBubbleAndLeadsNowhere) {
     table()->ShowThinkingItem(7, 0);
     EXPECT_EQ(thought(), "");
     EXPECT_EQ(table()->thinkingBubble()->runningActionCount(), 1u);
-    EXPECT_TRUE(panel->gearButton()->isEnabled());
+    EXPECT_TRUE(named<eng::MenuItemImage>("gearButton", panel)->isEnabled());
     // ToolsEntry serves only the pizza.
     for (int other : {0, 2, 4})
         table()->ToolsEntry(other);

@@ -138,8 +138,8 @@ TEST_F(KitchenPlaythroughTest, FromTheWishToLevelFour) {
     EXPECT_EQ(kitchen->childByTag(Panda_Eating::kSubSceneTag), nullptr);
     SettingPanel* panel = kitchen->settingPanelLayer();
     ASSERT_NE(panel, nullptr);
-    ASSERT_TRUE(panel->nextButton()->isVisible());
-    tapNode(panel->nextButton());
+    ASSERT_TRUE(named("nextButton", panel)->isVisible());
+    tapNode(named("nextButton", panel));
     EXPECT_TRUE(waitForScreen("Dental", 10));
     EXPECT_EQ(WhichLevel, 4);
 }

@@ -47,7 +47,7 @@ TEST_F(PandaPlayingTest, TheRoomSitsAtHalfTheOffsetWithThePandaAndFourHoppingToy
         EXPECT_EQ(hub->tick(k)->parent(), toy);
         EXPECT_EQ(hub->tick(k)->opacity(), 0);
     }
-    EXPECT_FALSE(hub->settingPanelLayer()->nextButton()->isVisible());
+    EXPECT_FALSE(named("nextButton", hub->settingPanelLayer())->isVisible());
 
     // All at z-order 0, drawn as made: the room, the panda, the settings panel, the toys. So the
     // toys lie over the panel, and every game (z-order 12) over both.
@@ -157,7 +157,7 @@ TEST_F(PandaPlayingTest, AllFourToysCompleteTheRoomOnceRepeatsOnlyBurst) {
         EXPECT_EQ(played("cheer.mp3"), fourth ? 1 : 0) << "tick " << i;
         EXPECT_EQ(hub->tag() == PandaPlaying::kCompleteTag, i >= 5) << "tick " << i;
         advance(1.1);
-        EXPECT_EQ(panel->nextButton()->isVisible(), i >= 5) << "tick " << i;
+        EXPECT_EQ(named("nextButton", panel)->isVisible(), i >= 5) << "tick " << i;
     }
     // The tick swelled twice, between 1.0 and 0.9, and rests at 0.9.
     EXPECT_FLOAT_EQ(hub->tick(2)->scale(), 0.9f);
@@ -168,7 +168,7 @@ TEST_F(PandaPlayingTest, AllFourToysCompleteTheRoomOnceRepeatsOnlyBurst) {
 
     // The next button leads on to the loading screen and the next activity.
     clearTrace();
-    tapNode(panel->nextButton());
+    tapNode(named("nextButton", panel));
     EXPECT_TRUE(waitForScreen("Loading_Screen", 3));
     EXPECT_TRUE(waitForScreen("Scooter", 10));
     EXPECT_EQ(WhichLevel, 7);

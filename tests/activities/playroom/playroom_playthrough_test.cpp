@@ -120,7 +120,7 @@ TEST_F(PlayroomPlaythroughTest, FourGamesTickFourToysAndTheNextButtonLeadsOn) {
     ASSERT_TRUE(advanceUntil([figures] { return figures->openGame() == nullptr; }, 4.0));
     closePanel(figures);
     EXPECT_EQ(ticked(), 3);
-    EXPECT_FALSE(panel->nextButton()->isVisible());
+    EXPECT_FALSE(named("nextButton", panel)->isVisible());
 
     // Balloons: heart balloons popped where they float until the five hearts are full.
     auto* balloons = openToy<Balloon>(PandaPlaying::kBalloonToy);
@@ -145,11 +145,11 @@ TEST_F(PlayroomPlaythroughTest, FourGamesTickFourToysAndTheNextButtonLeadsOn) {
     EXPECT_EQ(played("cheer.mp3"), 1);
     advance(0.6);
     EXPECT_EQ(hub->openGame(), nullptr);
-    EXPECT_TRUE(panel->nextButton()->isVisible());
+    EXPECT_TRUE(named("nextButton", panel)->isVisible());
 
     // The next button, once the panel's lock is over: the loading screen, then level 7.
     advance(0.5);
-    tapNode(panel->nextButton());
+    tapNode(named("nextButton", panel));
     EXPECT_TRUE(waitForScreen("Loading_Screen", 3));
     EXPECT_TRUE(waitForScreen("Scooter", 10));
     EXPECT_EQ(WhichLevel, 7);

@@ -121,12 +121,12 @@ TEST_F(ScooterTest, ThePickerTakesNoTapsInItsFirstTwoSecondsAndAppliesColourOne)
     tapAt(SwatchAt(4));
     tapAt(kClose);
     EXPECT_EQ(picker->chosenColour(), 1);
-    EXPECT_FALSE(scooter()->settingPanelLayer()->nextButton()->isVisible());
+    EXPECT_FALSE(named("nextButton", scooter()->settingPanelLayer())->isVisible());
     advance(0.2);
     tapAt(kClose);
     EXPECT_EQ(scooter()->repainted()->texture(), eng::loadTexture("SColor_Use1.png"));
     EXPECT_EQ(scooter()->repainted()->opacity(), 255);
-    EXPECT_TRUE(scooter()->settingPanelLayer()->nextButton()->isVisible());
+    EXPECT_TRUE(named("nextButton", scooter()->settingPanelLayer())->isVisible());
 }
 
 TEST_F(ScooterTest, TheSameSwatchAgainRepeatsItsBurst) {

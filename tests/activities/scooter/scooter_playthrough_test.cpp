@@ -14,7 +14,7 @@ TEST_F(ScooterTest, PlaysFromTheGarageToTheSupermarket) {
     ASSERT_NE(g, nullptr);
     SettingPanel* panel = g->settingPanelLayer();
     ASSERT_NE(panel, nullptr);
-    EXPECT_FALSE(panel->nextButton()->isVisible());
+    EXPECT_FALSE(named("nextButton", panel)->isVisible());
 
     // Soaping: 105 move events over the body, whatever the distance.
     EXPECT_EQ(Soap(), 105);
@@ -72,19 +72,19 @@ TEST_F(ScooterTest, PlaysFromTheGarageToTheSupermarket) {
     WaitForPicker();
     tapAt(SwatchAt(3));
     EXPECT_EQ(popup<Scooter_Color>()->chosenColour(), 3);
-    EXPECT_FALSE(panel->nextButton()->isVisible());
+    EXPECT_FALSE(named("nextButton", panel)->isVisible());
     tapAt(kClose);
     EXPECT_EQ(g->repainted()->opacity(), 255);
     EXPECT_EQ(g->repainted()->texture(), eng::loadTexture("SColor_Use3.png"));
     for (int i = 0; i < Scooter::kPieceCount; ++i)
         EXPECT_EQ(g->piece(i)->opacity(), 0) << i;
     EXPECT_FALSE(g->oil()->isVisible());
-    EXPECT_TRUE(panel->nextButton()->isVisible());
+    EXPECT_TRUE(named("nextButton", panel)->isVisible());
     EXPECT_EQ(played("cheer.mp3"), 3);  // the tyre, the oil machine, the repaint
 
     advance(1.5);
     EXPECT_EQ(popup<Scooter_Color>(), nullptr);
-    tapNode(panel->nextButton());
+    tapNode(named("nextButton", panel));
     EXPECT_TRUE(waitForScreen("Loading_Screen", 3));
     EXPECT_TRUE(waitForScreen("ShoppingView", 10));
     EXPECT_EQ(WhichLevel, 8);

@@ -25,7 +25,7 @@ std::string NewPrice(const eng::Node* layer) {
 TEST_F(ShoppingTest, ShopsAndChecksOutToTheNextLevel) {
     SettingPanel* panel = shop->settingPanelLayer();
     ASSERT_NE(panel, nullptr);
-    EXPECT_FALSE(panel->nextButton()->isVisible());
+    EXPECT_FALSE(named("nextButton", panel)->isVisible());
     EXPECT_EQ(count(hostCalls(), "AppActivity.Screen_View_Name \"ShoppingView\""), 1);
     EXPECT_EQ(shop->currentPage(), 3);
     EXPECT_FLOAT_EQ(shop->aisle()->positionX(), -2124);
@@ -107,9 +107,9 @@ TEST_F(ShoppingTest, ShopsAndChecksOutToTheNextLevel) {
     ASSERT_TRUE(advanceUntil([this] { return shop->aisle()->positionX() == 0; }, 3.0));
     EXPECT_TRUE(shop->cartBackSprite()->isVisible());
     EXPECT_EQ(boughtCount(), 5);
-    EXPECT_FALSE(panel->nextButton()->isVisible());
+    EXPECT_FALSE(named("nextButton", panel)->isVisible());
     const double ended = now();
-    ASSERT_TRUE(advanceUntil([panel] { return panel->nextButton()->isVisible(); }, 2.0));
+    ASSERT_TRUE(advanceUntil([panel] { return named("nextButton", panel)->isVisible(); }, 2.0));
     EXPECT_NEAR(now() - ended, 1.0, 0.05);
     EXPECT_EQ(played("cheer.mp3"), 1);
 

@@ -19,7 +19,7 @@ TEST_F(ShoppingScriptTest, TheListTheCounterAndThePanelComeInTurn) {
         if (auto* shop = screen<ShoppingView>()) {
             if (listDone < 0 && count(logLines(), "Done") == 1) listDone = now();
             if (counterOpen < 0 && shop->atCheckout()) counterOpen = now();
-            if (panelOpen < 0 && shop->settingPanelLayer()->nextButton()->isVisible())
+            if (panelOpen < 0 && named("nextButton", shop->settingPanelLayer())->isVisible())
                 panelOpen = now();
         }
     }));

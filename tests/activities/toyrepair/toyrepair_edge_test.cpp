@@ -54,8 +54,8 @@ TEST_F(ToyRepairTest, TheRoomRefusesTouchesForThreeSecondsAndIgnoresTheBackKey) 
     ASSERT_TRUE(advanceUntil([] { return puzzle() == nullptr; }, 3.0));
     // During the hand-over the room is locked and its panel ignores taps, keeping its look.
     EXPECT_TRUE(r->isGuarded());
-    EXPECT_FALSE(roomPanel()->gearButton()->isEnabled());
-    EXPECT_TRUE(roomPanel()->gearButton()->isVisible());
+    EXPECT_FALSE(named<eng::MenuItemImage>("gearButton", roomPanel())->isEnabled());
+    EXPECT_TRUE(named("gearButton", roomPanel())->isVisible());
     back();
     EXPECT_EQ(room(), r);
 }
@@ -65,13 +65,13 @@ TEST_F(ToyRepairTest, ThePuzzleWaitingToOpenLeavesTheRoomsGearToTheFinger) {
     advance(2.5);
     ASSERT_NE(puzzle(), nullptr);
     ASSERT_EQ(puzzle()->scale(), 0.f);
-    tapNode(roomPanel()->gearButton());
+    tapNode(named("gearButton", roomPanel()));
     EXPECT_TRUE(roomPanel()->isDropDownOpen());
     EXPECT_EQ(played("TapSound.mp3"), 1);
 
     // Once open, the close-up's own panel answers there, over the room's.
     ASSERT_TRUE(advanceUntil([] { return ready(puzzle()); }, 3.0));
-    tapNode(roomPanel()->gearButton());
+    tapNode(named("gearButton", roomPanel()));
     EXPECT_TRUE(puzzle()->settingPanelLayer()->isDropDownOpen());
 }
 

@@ -14,7 +14,7 @@ TEST_F(ToyRepairTest, PlaysThroughTheThreeToysToTheNextLevel) {
     ASSERT_NE(room(), nullptr);
     SettingPanel* panel = roomPanel();
     ASSERT_NE(panel, nullptr);
-    EXPECT_FALSE(panel->nextButton()->isVisible());
+    EXPECT_FALSE(named("nextButton", panel)->isVisible());
 
     // The puzzle toy rises onto the shelf and its close-up opens 3 s after the start.
     ASSERT_NE(puzzle(), nullptr);
@@ -33,13 +33,13 @@ TEST_F(ToyRepairTest, PlaysThroughTheThreeToysToTheNextLevel) {
     EXPECT_NEAR(now() - solved, 2.1, 0.05);  // 1.6 s, then 0.5 s shrinking
     EXPECT_EQ(pictureOf(room()->puzzleToySprite()), "TR_PuzzleToy.png");
     EXPECT_EQ(room()->pandaNode()->currentAnimation(1), "happy_animation");
-    EXPECT_FALSE(panel->gearButton()->isEnabled());
+    EXPECT_FALSE(named<eng::MenuItemImage>("gearButton", panel)->isEnabled());
 
     // 7 s later the doll's close-up opens and the panel answers again.
     const double repaired = now();
     ASSERT_TRUE(advanceUntil([] { return doll() != nullptr; }, 8.0));
     EXPECT_NEAR(now() - repaired, 7.0, 0.05);
-    EXPECT_TRUE(panel->gearButton()->isEnabled());
+    EXPECT_TRUE(named<eng::MenuItemImage>("gearButton", panel)->isEnabled());
     EXPECT_FLOAT_EQ(room()->puzzleToySprite()->positionY(), -534);
     EXPECT_FLOAT_EQ(room()->dollSprite()->positionY(), 266);
 
@@ -67,10 +67,10 @@ TEST_F(ToyRepairTest, PlaysThroughTheThreeToysToTheNextLevel) {
     ASSERT_TRUE(advanceUntil([] { return doll() == nullptr; }, 7.0));
     EXPECT_NEAR(now() - stitched, 5.5, 0.05);
     EXPECT_EQ(pictureOf(room()->dollSprite()), "TR_DollClean.png");
-    EXPECT_FALSE(panel->gearButton()->isEnabled());
+    EXPECT_FALSE(named<eng::MenuItemImage>("gearButton", panel)->isEnabled());
 
     ASSERT_TRUE(advanceUntil([] { return cleaning() != nullptr; }, 8.0));
-    EXPECT_TRUE(panel->gearButton()->isEnabled());
+    EXPECT_TRUE(named<eng::MenuItemImage>("gearButton", panel)->isEnabled());
     ToyRepairPart3* c = cleaning();
     EXPECT_EQ(
         RubTool(cleaning, ToyRepairPart3::Sprayer, toyrepairtest::kSprayA, toyrepairtest::kSprayB),
@@ -86,12 +86,13 @@ TEST_F(ToyRepairTest, PlaysThroughTheThreeToysToTheNextLevel) {
     ASSERT_TRUE(advanceUntil([] { return cleaning() == nullptr; }, 3.0));
     EXPECT_NEAR(now() - clean, 2.1, 0.05);
     EXPECT_EQ(pictureOf(room()->toySprite()), "TR_ToyFinal.png");
-    EXPECT_TRUE(panel->gearButton()->isEnabled()) << "not switched off after the last toy";
+    EXPECT_TRUE(named<eng::MenuItemImage>("gearButton", panel)->isEnabled())
+        << "not switched off after the last toy";
 
     // Seven tools done, and a burst of praise for each repaired toy.
     EXPECT_EQ(count(logLines(), "Done"), 4);
-    EXPECT_FALSE(panel->nextButton()->isVisible());
-    ASSERT_TRUE(advanceUntil([panel] { return panel->nextButton()->isVisible(); }, 5.0));
+    EXPECT_FALSE(named("nextButton", panel)->isVisible());
+    ASSERT_TRUE(advanceUntil([panel] { return named("nextButton", panel)->isVisible(); }, 5.0));
     EXPECT_NEAR(now() - clean, 2.1 + 4.0, 0.05);
     EXPECT_EQ(played("cheer.mp3"), 1);
     // Three close-ups shrinking, four tools and three toys leaving.

@@ -26,7 +26,8 @@ TEST_F(ToyRepairScriptTest, TheCloseUpsOpenInTurnBeforeTheNextButton) {
         const GuardFrameLayer* closeUps[3] = {puzzle(), doll(), cleaning()};
         for (int i = 0; i < 3; ++i)
             if (opened[i] < 0 && closeUps[i] && closeUps[i]->scale() == 1.f) opened[i] = now();
-        if (panelOpen < 0 && room() && roomPanel()->nextButton()->isVisible()) panelOpen = now();
+        if (panelOpen < 0 && room() && named("nextButton", roomPanel())->isVisible())
+            panelOpen = now();
     }));
     advance(1.0);
 

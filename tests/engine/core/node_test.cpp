@@ -41,7 +41,7 @@ TEST_F(NodeTest, ChildrenSortByLocalZThenArrival) {
     frames(1);
 }
 
-TEST_F(NodeTest, ChildByTagAndNameFindTheFirstMatch) {
+TEST_F(NodeTest, ChildByTagAndNameAndDescendantByNameFindTheFirstMatch) {
     Node* p = Node::create();
     Node* a = Node::create();
     Node* b = Node::create();
@@ -53,6 +53,19 @@ TEST_F(NodeTest, ChildByTagAndNameFindTheFirstMatch) {
     EXPECT_EQ(p->childByName("x"), a);
     EXPECT_EQ(p->childByTag(8), nullptr);
     EXPECT_EQ(p->childByName("y"), nullptr);
+    // Below the children, the first in depth-first child order: a's grandchild before b.
+    Node* deep = Node::create();
+    deep->setName("z");
+    Node* later = Node::create();
+    later->setName("z");
+    Node* mid = Node::create();
+    mid->addChild(deep);
+    a->addChild(mid);
+    b->addChild(later);
+    EXPECT_EQ(p->childByName("z"), nullptr);
+    EXPECT_EQ(p->descendantByName("z"), deep);
+    EXPECT_EQ(p->descendantByName("x"), a);
+    EXPECT_EQ(p->descendantByName("y"), nullptr);
     frames(1);
 }
 
