@@ -87,10 +87,7 @@ bool BathView::init() {
 
     tapHint = HintAnimation::create();
     addChild(tapHint, 80);
-    for (HintAnimation*& hint : arrowHints) {
-        hint = HintAnimation::create();
-        addChild(hint, 20);
-    }
+    arrowHints.create(this, 20);
     tapHint->ShowTapHintHand(toolSprites[kDress]->position(), 0, 0.5f);
     return true;
 }
@@ -142,12 +139,7 @@ int BathView::dryingCounter() const {
 
 void BathView::ShowHint(int tool) {
     if (tool < 0 || tool >= static_cast<int>(std::size(kTools))) return;
-    arrowHints[0]->ShowArrowHint(kTools[tool].arrowHint, 0, 0, 0);
-}
-
-void BathView::HideAllArrowHint() {
-    for (HintAnimation* hint : arrowHints)
-        hint->HideArrowHint();
+    arrowHints.Show(0, kTools[tool].arrowHint);
 }
 
 bool BathView::onTouchBegan(const eng::Touch& touch) {
@@ -195,7 +187,7 @@ void BathView::ThrowDress() {
     copy->runAction(eng::sequence(eng::spawn(eng::rotateBy(0.8, 360), eng::scaleTo(0.8, 0.2f),
                                              eng::jumpTo(0.8, kDustbinMouth, 100, 1)),
                                   eng::removeSelf()));
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     eng::log("Done");
     hand.letGo();
     Touch_Method(6);
@@ -225,7 +217,7 @@ void BathView::FinishDrying() {
     AddParticle(this, {385, 584}, false, true, 1000, true);
     AppriciationSound(this);
     germSprites[0]->setOpacity(0);
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     eng::log("Done");
     hand.letGo();
     Touch_Method(3);
@@ -241,7 +233,7 @@ void BathView::FinishDrying() {
 void BathView::onTouchEnded(const eng::Touch&) {
     if (!hand.holding()) return;
     eng::Audio::get().stopAllEffects();
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     eng::Sprite* copy = dragSprite.get();
     const int number = copy ? copy->tag() : kDress;
     eng::Sprite* held = toolSprites[static_cast<size_t>(number)];

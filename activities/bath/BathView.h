@@ -10,6 +10,7 @@
 #include "engine/particles.h"
 #include "engine/ref.h"
 #include "engine/sprite.h"
+#include "kit/ArrowHints.h"
 #include "kit/SceneFrame.h"
 #include "kit/ToolPickup.h"
 
@@ -24,7 +25,6 @@ class BathView : public GuardFrameLayer {
     static constexpr int kDress = 0;
     static constexpr int kDryer = 1;
     static constexpr int kInUseTag = kToolInUseTag;
-    static constexpr int kArrowHintCount = 20;
     // Where the dress is thrown: the dustbin's mouth.
     static constexpr eng::Vec2 kDustbinMouth{656, 370};
     // The panda's body, which the dryer's nozzle must reach.
@@ -38,7 +38,6 @@ class BathView : public GuardFrameLayer {
     // 0: the germ popup is done; 1: the bath close-up is done.
     void ToolsEntry(int stage);
     void ShowHint(int tool);
-    void HideAllArrowHint();
 
     // --- For tests and the popups ---
     eng::Sprite* tool(int i) const { return toolSprites[static_cast<size_t>(i)]; }
@@ -52,7 +51,7 @@ class BathView : public GuardFrameLayer {
     eng::Sprite* germ(int i) const { return germSprites[static_cast<size_t>(i)]; }
     eng::Sprite* dirt() const { return dirtSprite; }
     HintAnimation* tapHintLayer() const { return tapHint; }
-    HintAnimation* arrowHint(int i) const { return arrowHints[static_cast<size_t>(i)]; }
+    HintAnimation* arrowHint(int i) const { return arrowHints[i]; }
 
   protected:
     bool onTouchBegan(const eng::Touch& touch) override;
@@ -77,5 +76,5 @@ class BathView : public GuardFrameLayer {
     eng::ProgressBar* progressBar = nullptr;
     eng::Weak<eng::ParticleSystem> dryerParticle;
     HintAnimation* tapHint = nullptr;
-    std::array<HintAnimation*, kArrowHintCount> arrowHints{};
+    ArrowHints arrowHints;
 };

@@ -42,10 +42,7 @@ bool BathViewPopup::init() {
 
     tapHint = HintAnimation::create();
     addChild(tapHint, 80);
-    for (HintAnimation*& hint : arrowHints) {
-        hint = HintAnimation::create();
-        addChild(hint, 20);
-    }
+    arrowHints.create(this, 20);
     tapHint->ShowTapHintHand(germSprites[0]->position(), 0, 1);
 
     Touch_Method(1);

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "kit/ArrowHints.h"
 #include "kit/SceneFrame.h"
 
 class HintAnimation;
@@ -17,7 +18,6 @@ class BathViewPopup : public GuardFrameLayer {
   public:
     // The mark of a germ that was hit (alive germs are fully opaque).
     static constexpr uint8_t kHitOpacity = 254;
-    static constexpr int kArrowHintCount = 20;
 
     std::string className() const override { return "BathViewPopup"; }
     bool init() override;
@@ -35,5 +35,5 @@ class BathViewPopup : public GuardFrameLayer {
     eng::Sprite* background = nullptr;
     std::array<eng::Sprite*, 3> germSprites{};
     HintAnimation* tapHint = nullptr;
-    std::array<HintAnimation*, kArrowHintCount> arrowHints{};
+    ArrowHints arrowHints;
 };

@@ -133,10 +133,7 @@ bool BathViewZoom::init() {
     tapHint = HintAnimation::create();
     addChild(tapHint, 80);
     tapHint->ShowTapHintHand(kBottlePlace, 0, 1.5f);
-    for (HintAnimation*& hint : arrowHints) {
-        hint = HintAnimation::create();
-        addChild(hint, 20);
-    }
+    arrowHints.create(this, 20);
     return true;
 }
 
@@ -207,12 +204,7 @@ void BathViewZoom::ToolsEntry(int tool) {
 
 void BathViewZoom::ShowHint(int tool) {
     if (tool < 0 || tool >= ToolCount) return;
-    arrowHints[0]->ShowArrowHint(tool == RubberToy ? kArrowOnTub : kArrowOnPanda, 0, 0, 0);
-}
-
-void BathViewZoom::HideAllArrowHint() {
-    for (HintAnimation* hint : arrowHints)
-        hint->HideArrowHint();
+    arrowHints.Show(0, tool == RubberToy ? kArrowOnTub : kArrowOnPanda);
 }
 
 void BathViewZoom::TapBottle() {
@@ -278,7 +270,7 @@ void BathViewZoom::ShowerStep(eng::Sprite* copy) {
     if (bubbleSprite1->opacity() == 0 || bubbleSprite1->hasRunningAction()) return;
     bubbleSprite1->runAction(eng::delay(kShowerStep));
     AddOpacity(bubbleSprite1, -1);
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     const int tool = copy->tag();
     if (tool == ShowerAgain) AddOpacity(waterDrops, +1);
     if (bubbleSprite1->opacity() > kEmpty) return;
@@ -319,7 +311,7 @@ void BathViewZoom::FinishRub(int tool, eng::Sprite* copy) {
     Layer(static_cast<int>(row->counted))->setOpacity(row->step > 0 ? 255 : 0);
     for (Counter c : row->lowered)
         if (eng::Sprite* s = Layer(static_cast<int>(c))) s->setOpacity(0);
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     eng::log("Done");
     hand.letGo();
     Touch_Method(3);
@@ -337,7 +329,7 @@ void BathViewZoom::ToyInWater(eng::Sprite* copy) {
                       eng::moveBy(1.0, {200, 0}), eng::call([copy] { copy->setScaleX(1); }))));
     AddParticle(this, copy->position(), false, true, 1000, true);
     AppriciationSound(this);
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     eng::log("Done");
     hand.letGo();
     Touch_Method(10);
@@ -352,7 +344,7 @@ void BathViewZoom::ToyInWater(eng::Sprite* copy) {
 void BathViewZoom::onTouchEnded(const eng::Touch&) {
     if (!hand.holding()) return;
     eng::Audio::get().stopAllEffects();
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     eng::Sprite* copy = dragSprite.get();
     const int number = copy ? copy->tag() : 0;
     eng::Sprite* held = toolSprites[static_cast<size_t>(number)];

@@ -10,6 +10,7 @@
 #include "engine/geometry.h"
 #include "engine/ref.h"
 #include "engine/sprite.h"
+#include "kit/ArrowHints.h"
 #include "kit/SceneFrame.h"
 #include "kit/ToolPickup.h"
 
@@ -19,7 +20,6 @@ class BathViewZoom : public GuardFrameLayer {
   public:
     enum Tool { ShampooHand, Shower, Soap, Sponge, ShowerAgain, Towel, RubberToy, ToolCount };
     static constexpr int kInUseTag = kToolInUseTag;
-    static constexpr int kArrowHintCount = 20;
     // The tub's water, which the toy has to touch.
     static constexpr eng::Rect kWaterBand{81, 393, 500, 50};
 
@@ -29,7 +29,6 @@ class BathViewZoom : public GuardFrameLayer {
     // Slides tool `tool` in; its hand hint follows once it has arrived.
     void ToolsEntry(int tool);
     void ShowHint(int tool);
-    void HideAllArrowHint();
 
     // --- For tests ---
     eng::Sprite* tool(int i) const { return toolSprites[static_cast<size_t>(i)]; }
@@ -71,5 +70,5 @@ class BathViewZoom : public GuardFrameLayer {
     std::vector<eng::Sprite*> toolSprites;
     eng::Weak<eng::Sprite> dragSprite;
     HintAnimation* tapHint = nullptr;
-    std::array<HintAnimation*, kArrowHintCount> arrowHints{};
+    ArrowHints arrowHints;
 };

@@ -118,10 +118,7 @@ bool CareView::init() {
 
     tapHint = HintAnimation::create();
     addChild(tapHint, kTapHintZ);
-    for (HintAnimation*& hint : arrowHints) {
-        hint = HintAnimation::create();
-        addChild(hint, kArrowHintZ);
-    }
+    arrowHints.create(this, kArrowHintZ);
     return true;
 }
 
@@ -162,36 +159,30 @@ void CareView::PointAtTool(int tool) {
 void CareView::ShowHint(int tool) {
     switch (tool) {
         case kIceBag:
-            arrowHints[0]->ShowArrowHint(headBump->position() + kArrowLift, 0, 0, 0);
+            arrowHints.Show(0, headBump->position() + kArrowLift);
             break;
         case kTweezers:
             for (size_t i = 0; i < pieceSprites.size(); ++i)
                 if (pieceSprites[i]->isVisible())
-                    arrowHints[i]->ShowArrowHint(pieceSprites[i]->position() + kArrowLift, 0, 0, 0);
+                    arrowHints.Show(i, pieceSprites[i]->position() + kArrowLift);
             break;
         case kTube:
             for (size_t i = 0; i < scratchSprites.size(); ++i)
                 if (scratchSprites[i]->opacity() == 255)
-                    arrowHints[i]->ShowArrowHint(scratchSprites[i]->position() + kArrowLift, 0, 0,
-                                                 0);
+                    arrowHints.Show(i, scratchSprites[i]->position() + kArrowLift);
             break;
         case kTissue:
-            arrowHints[0]->ShowArrowHint(noseDrop->position() + kArrowLift, 0, 0, 0);
+            arrowHints.Show(0, noseDrop->position() + kArrowLift);
             break;
         case kEarBud:
-            arrowHints[0]->ShowArrowHint(kEar + kArrowLift, 0, 0, 0);
+            arrowHints.Show(0, kEar + kArrowLift);
             break;
         case kXRay:
-            arrowHints[0]->ShowArrowHint(kFracture, 0, 0, 0);
+            arrowHints.Show(0, kFracture);
             break;
         default:
             break;
     }
-}
-
-void CareView::HideAllArrowHint() {
-    for (HintAnimation* hint : arrowHints)
-        hint->HideArrowHint();
 }
 
 int CareView::PickTool() const {
@@ -250,7 +241,7 @@ void CareView::onTouchMoved(const eng::Touch&) {
 }
 
 void CareView::UseIceBag() {
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     headBump->setVisible(false);
     AddParticle(this, headBump->position(), false, true, 100, true);
     hand.letGo();
@@ -281,7 +272,7 @@ void CareView::PullPiece(eng::Sprite* piece) {
     Touch_Method(2.5f);
     hand.letGo();
     piece->setOpacity(kTreatedOpacity);
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
 
     eng::Sprite* copy = dragSprite.get();
     const eng::Size size = copy->contentSize();
@@ -305,7 +296,7 @@ void CareView::PieceOut(eng::Sprite* piece) {
         return;
     }
     // The tweezers go back on the plate for the next piece.
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     tapHint->HideHint();
     eng::Sprite* tweezers = traySprites[kTweezers];
     tweezers->setVisible(true);
@@ -327,7 +318,7 @@ void CareView::UseTube() {
 void CareView::TreatScratch(eng::Sprite* item) {
     item->setOpacity(kTreatedOpacity);
     item->runAction(eng::sequence(eng::delay(0.3), eng::fadeTo(2.0, 0)));
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     tapHint->HideHint();
     AppriciationSound(this);
     ++scratchesTreated;
@@ -363,7 +354,7 @@ void CareView::UseTissue() {
     AddParticle(this, noseDrop->position(), false, true, 1000, true);
     AppriciationSound(this);
     noseDrop->setOpacity(0);
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     eng::log("Done");
     hand.letGo();
     Touch_Method(5);
@@ -375,7 +366,7 @@ void CareView::UseTissue() {
 }
 
 void CareView::UseEarBud() {
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     eng::log("Done");
     hand.letGo();
     Touch_Method(5);
@@ -392,7 +383,7 @@ void CareView::UseEarBud() {
 }
 
 void CareView::UseXRay() {
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     eng::log("Done");
     hand.letGo();
     Touch_Method(10);
@@ -429,7 +420,7 @@ void CareView::onTouchEnded(const eng::Touch&) {
     if (!hand.holding()) return;
     // Let go before the job was done: the tool goes back; what it treated stays treated.
     hand.letGo();
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     tapHint->HideHint();
     eng::Sprite* copy = dragSprite.get();
     if (!copy) return;

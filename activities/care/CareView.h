@@ -10,6 +10,7 @@
 #include "engine/geometry.h"
 #include "engine/ref.h"
 #include "engine/sprite.h"
+#include "kit/ArrowHints.h"
 #include "kit/SceneFrame.h"
 #include "kit/ToolPickup.h"
 
@@ -31,7 +32,6 @@ class CareView : public GuardFrameLayer {
     static constexpr int kInUseTag = kToolInUseTag;
     // Pieces and scratch-list items already treated: not fully opaque any more.
     static constexpr uint8_t kTreatedOpacity = 254;
-    static constexpr int kArrowHintCount = 20;
     static constexpr int kPieceCount = 6;
     static constexpr int kScratchCount = 4;
     // The plate's lower-left corner once it has slid in.
@@ -48,7 +48,6 @@ class CareView : public GuardFrameLayer {
     // 0, 1, 2, 3 and 5; anything else does nothing.
     void ToolsEntry(int tool);
     void ShowHint(int tool);
-    void HideAllArrowHint();
 
     // --- For tests ---
     eng::Sprite* tool(int i) const { return traySprites[static_cast<size_t>(i)]; }
@@ -62,7 +61,7 @@ class CareView : public GuardFrameLayer {
     int removedPieces() const { return piecesRemoved; }
     int treatedScratches() const { return scratchesTreated; }
     HintAnimation* tapHintLayer() const { return tapHint; }
-    HintAnimation* arrowHint(int i) const { return arrowHints[static_cast<size_t>(i)]; }
+    HintAnimation* arrowHint(int i) const { return arrowHints[i]; }
     // A tray tool's position in this layer's space.
     eng::Vec2 trayPoint(int tool) const;
 
@@ -98,5 +97,5 @@ class CareView : public GuardFrameLayer {
     std::array<eng::Sprite*, kToolCount> traySprites{};
     eng::Weak<eng::Sprite> dragSprite;
     HintAnimation* tapHint = nullptr;
-    std::array<HintAnimation*, kArrowHintCount> arrowHints{};
+    ArrowHints arrowHints;
 };

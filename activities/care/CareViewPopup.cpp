@@ -64,10 +64,7 @@ bool CareViewPopup::init() {
 
     tapHint = HintAnimation::create();
     addChild(tapHint, kTapHintZ);
-    for (HintAnimation*& hint : arrowHints) {
-        hint = HintAnimation::create();
-        addChild(hint, kArrowHintZ);
-    }
+    arrowHints.create(this, kArrowHintZ);
     mopParticle = eng::ParticleSystem::create("Classroom_MopWaterParticle.plist");
     if (mopParticle) {
         mopParticle->setPosition(0, 0);
@@ -81,11 +78,6 @@ eng::Vec2 CareViewPopup::TipFor(const eng::Rect& dragBox) {
     return {dragBox.minX() + kTipInset, dragBox.maxY() - kTipInset};
 }
 
-void CareViewPopup::HideAllArrowHint() {
-    for (HintAnimation* hint : arrowHints)
-        hint->HideArrowHint();
-}
-
 bool CareViewPopup::onTouchBegan(const eng::Touch& touch) {
     eng::Sprite* bud = toolSprites[0];
     if (HitTool({&bud, 1}, this, touchPoint) < 0) return true;
@@ -94,8 +86,7 @@ bool CareViewPopup::onTouchBegan(const eng::Touch& touch) {
     tapHint->HideHint();
     TapSound();
     for (size_t i = 0; i < earDirts.size(); ++i)
-        if (earDirts[i]->opacity() > 0)
-            arrowHints[i]->ShowArrowHint(earDirts[i]->position() + kArrowLift, 0, 0, 0);
+        if (earDirts[i]->opacity() > 0) arrowHints.Show(i, earDirts[i]->position() + kArrowLift);
     dragSprite = TakeTool(this, bud, 0, touchPoint);
     hand.take(touch);
     return true;
@@ -120,7 +111,7 @@ void CareViewPopup::onTouchMoved(const eng::Touch&) {
 
 void CareViewPopup::CleanSpot(eng::Sprite* dirt, eng::Vec2 tip) {
     dirt->setOpacity(static_cast<uint8_t>(dirt->opacity() - kRubStep));
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     // The first spot is the timer for all of them.
     eng::Sprite* timer = earDirts[0];
     if (!timer->hasRunningAction()) {
@@ -150,7 +141,7 @@ void CareViewPopup::onTouchEnded(const eng::Touch&) {
     if (!hand.holding()) return;
     // Let go: the bud goes back; every spot keeps the dirt it has left.
     hand.letGo();
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     tapHint->HideHint();
     eng::Sprite* bud = toolSprites[0];
     tapHint->ShowTapHintHand(bud->position(), 0, 0);

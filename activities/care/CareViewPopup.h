@@ -8,6 +8,7 @@
 #include "engine/geometry.h"
 #include "engine/ref.h"
 #include "engine/sprite.h"
+#include "kit/ArrowHints.h"
 #include "kit/SceneFrame.h"
 #include "kit/ToolPickup.h"
 
@@ -21,7 +22,6 @@ class CareViewPopup : public GuardFrameLayer {
   public:
     static constexpr int kSpotCount = 7;
     static constexpr int kInUseTag = kToolInUseTag;
-    static constexpr int kArrowHintCount = 20;
     // Where the ear bud waits on the popup once it has slid in.
     static constexpr eng::Vec2 kEarBudPlace{540, 340};
 
@@ -36,7 +36,7 @@ class CareViewPopup : public GuardFrameLayer {
     int cleanedSpots() const { return earDirtsCleaned; }
     eng::ParticleSystem* mop() const { return mopParticle; }
     HintAnimation* tapHintLayer() const { return tapHint; }
-    HintAnimation* arrowHint(int i) const { return arrowHints[static_cast<size_t>(i)]; }
+    HintAnimation* arrowHint(int i) const { return arrowHints[i]; }
     // The bud's cotton tip: near the top-left corner of the drag copy's box.
     static eng::Vec2 TipFor(const eng::Rect& dragBox);
 
@@ -46,7 +46,6 @@ class CareViewPopup : public GuardFrameLayer {
     void onTouchEnded(const eng::Touch& touch) override;
 
   private:
-    void HideAllArrowHint();
     void CleanSpot(eng::Sprite* dirt, eng::Vec2 tip);
     void ClosePopup();
 
@@ -57,5 +56,5 @@ class CareViewPopup : public GuardFrameLayer {
     int earDirtsCleaned = 0;
     eng::ParticleSystem* mopParticle = nullptr;
     HintAnimation* tapHint = nullptr;
-    std::array<HintAnimation*, kArrowHintCount> arrowHints{};
+    ArrowHints arrowHints;
 };

@@ -119,11 +119,7 @@ bool Dental::init() {
     tapHint = HintAnimation::create();
     if (!tapHint) return false;
     addChild(tapHint, kHintZ);
-    for (HintAnimation*& hint : arrowHints) {
-        hint = HintAnimation::create();
-        if (!hint) return false;
-        addChild(hint, kHintZ);
-    }
+    if (!arrowHints.create(this, kHintZ, {.tapHint = tapHint})) return false;
 
     createPanda();
     createAll();
@@ -229,12 +225,6 @@ void Dental::ShowHintLater() {
         kShowHintKey, [this](float) { ShowHint(); }, 1.0f);
 }
 
-void Dental::HideAllArrowHint() {
-    tapHint->HideHint();
-    for (HintAnimation* hint : arrowHints)
-        hint->HideArrowHint();
-}
-
 void Dental::ShowArrowHint(int tool) {
     switch (kTools[tool].arrows) {
         case Arrows::Single:
@@ -243,14 +233,14 @@ void Dental::ShowArrowHint(int tool) {
         case Arrows::BrushDirts:
             for (size_t i = 0; i < brushDirts.size(); ++i)
                 if (brushDirts[i]->opacity() > 0)
-                    arrowHints[kBrushDirtArrows + i]->ShowArrowHint(
-                        brushDirts[i]->position() + kItemArrowOffset, 0, 0, 0);
+                    arrowHints.Show(kBrushDirtArrows + i,
+                                    brushDirts[i]->position() + kItemArrowOffset);
             break;
         case Arrows::GreenDirts:
             for (size_t i = 0; i < greenDirts.size(); ++i)
                 if (greenDirts[i]->opacity() == 255)
-                    arrowHints[kGreenDirtArrows + i]->ShowArrowHint(
-                        greenDirts[i]->position() + kItemArrowOffset, 0, 0, 0);
+                    arrowHints.Show(kGreenDirtArrows + i,
+                                    greenDirts[i]->position() + kItemArrowOffset);
             break;
     }
 }
@@ -357,7 +347,7 @@ void Dental::toolTouchEnd() {
 
     const size_t tool = idx(selectedTool);
     eng::Audio::get().stopEffect(loopEffectId);
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     eng::Sprite* panel = panelSprites[tool];
     eng::Sprite* image = dragImages[tool];
     panel->stopAllActions();

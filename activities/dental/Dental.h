@@ -13,6 +13,7 @@
 #include "engine/particles.h"
 #include "engine/ref.h"
 #include "engine/sprite.h"
+#include "kit/ArrowHints.h"
 #include "kit/SceneFrame.h"
 
 class HintAnimation;
@@ -32,7 +33,6 @@ class Dental : public GuardFrameLayer {
     static constexpr int kGreenDirtCount = 4;
     static constexpr int kPieceCount = 8;
     static constexpr int kSlotCount = 4;
-    static constexpr int kArrowHintCount = 20;
     // Tags of the open popups.
     static constexpr int kGermPopupTag = 100;
     static constexpr int kTeethPopupTag = 101;
@@ -63,7 +63,6 @@ class Dental : public GuardFrameLayer {
     void createTeethLayer();
 
     void ShowHint();
-    void HideAllArrowHint();
     void ShowArrowHint(int tool);
     void PorgressIncrement();
     void toolTouchEnd();
@@ -85,7 +84,7 @@ class Dental : public GuardFrameLayer {
     eng::Sprite* barFrame() const { return progressBack; }
     eng::ProgressBar* bar() const { return progressBar; }
     HintAnimation* tapHintLayer() const { return tapHint; }
-    HintAnimation* arrowHint(int i) const { return arrowHints[idx(i)]; }
+    HintAnimation* arrowHint(int i) const { return arrowHints[i]; }
     // The popups and their pieces; null once the popup has been closed and removed.
     eng::Layer* germPopup() const { return germLayer.get(); }
     eng::Layer* teethPopup() const { return teethLayer.get(); }
@@ -158,7 +157,7 @@ class Dental : public GuardFrameLayer {
     eng::ParticleSystem* spongeBubbles = nullptr;
     eng::ParticleSystem* sprayParticle = nullptr;
     HintAnimation* tapHint = nullptr;
-    std::array<HintAnimation*, kArrowHintCount> arrowHints{};
+    ArrowHints arrowHints;
 
     // Germ popup. The layer is removed once closed: everything in it is held weakly.
     eng::Weak<eng::Layer> germLayer;

@@ -30,15 +30,7 @@ eng::Sprite* EatingLayer::AddItem(const std::string& file, eng::Vec2 position, i
 void EatingLayer::AddHints() {
     tapHint = HintAnimation::create();
     addChild(tapHint, kTapHintZ);
-    for (HintAnimation*& hint : arrowHints) {
-        hint = HintAnimation::create();
-        addChild(hint, kArrowHintZ);
-    }
-}
-
-void EatingLayer::HideAllArrowHint() {
-    for (HintAnimation* hint : arrowHints)
-        if (hint) hint->HideArrowHint();
+    arrowHints.create(this, kArrowHintZ);
 }
 
 int EatingLayer::PickItem() const {
@@ -64,7 +56,7 @@ eng::Sprite* EatingLayer::FollowFinger() {
 
 void EatingLayer::PutBack() {
     eng::Sprite* copy = dragSprite.get();
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     tapHint->HideHint();
     hand.letGo();
     if (copy && copy->tag() >= 0 && copy->tag() < itemCount()) {

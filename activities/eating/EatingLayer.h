@@ -12,6 +12,7 @@
 #include "engine/geometry.h"
 #include "engine/ref.h"
 #include "engine/sprite.h"
+#include "kit/ArrowHints.h"
 #include "kit/SceneFrame.h"
 #include "kit/ToolPickup.h"
 
@@ -21,9 +22,7 @@ class EatingLayer : public GuardFrameLayer {
   public:
     // Tag of an item that has been picked up (hidden while dragged, for good once used).
     static constexpr int kInUseTag = kToolInUseTag;
-    static constexpr int kArrowHintCount = 20;
 
-    void HideAllArrowHint();
     // Both do nothing unless a scene gives them a meaning.
     virtual void ShowHint(int) {}
     virtual void ToolsEntry(int) {}
@@ -34,7 +33,7 @@ class EatingLayer : public GuardFrameLayer {
     eng::Sprite* dragCopy() const { return dragSprite.get(); }
     bool dragging() const { return hand.holding(); }
     HintAnimation* tapHintLayer() const { return tapHint; }
-    HintAnimation* arrowHint(int i) const { return arrowHints[static_cast<size_t>(i)]; }
+    HintAnimation* arrowHint(int i) const { return arrowHints[i]; }
 
   protected:
     // "<prefix><number + 1>.png": the pictures of a numbered set count from 1.
@@ -61,5 +60,5 @@ class EatingLayer : public GuardFrameLayer {
     std::vector<eng::Sprite*> foodItems;
     eng::Weak<eng::Sprite> dragSprite;
     HintAnimation* tapHint = nullptr;
-    std::array<HintAnimation*, kArrowHintCount> arrowHints{};
+    ArrowHints arrowHints;
 };

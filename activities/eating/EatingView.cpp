@@ -166,7 +166,7 @@ void EatingView::onTouchMoved(const eng::Touch&) {
 }
 
 void EatingView::Eat(eng::Sprite* copy) {
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     tapHint->HideHint();
     hand.letGo();
     dragSprite.reset();

@@ -89,7 +89,7 @@ void EatingView_DishJigsaw::onTouchMoved(const eng::Touch&) {
 
 void EatingView_DishJigsaw::PlacePiece(int number) {
     placedPieces[number]->setVisible(true);
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     tapHint->HideHint();
     DropCopy();
     AddParticle(this, kPieces[number].gap, false, true, 120, true);

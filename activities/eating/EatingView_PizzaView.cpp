@@ -103,7 +103,7 @@ void EatingView_PizzaView::AddTopping(int c) {
     TapSound();
     ScaleInOutEffectOnce(thumb);
     Touch_Method(0.7f);
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     tapHint->HideHint();
     thumb->runAction(eng::fadeTo(0.5, kThumbIdle));
 
@@ -142,7 +142,7 @@ void EatingView_PizzaView::SpreadSauce() {
         sauceLayer->runAction(eng::delay(2.0));
         PlaySound("shampoo rub.mp3");
     }
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
 
     if (sauceLayer->name() != kSauceName && sauceLayer->opacity() > kHalfSauce) {
         // Half way: the spoon drops back and has to be picked up again.

@@ -13,10 +13,7 @@ bool CookingLayer::initCooking(const char* backgroundFile, eng::Vec2 backgroundA
     selectedTool = -1;
     tapHint = HintAnimation::create();
     if (tapHint) addChild(tapHint, kHintZ);
-    for (HintAnimation*& arrow : arrowHints) {
-        arrow = HintAnimation::create();
-        if (arrow) addChild(arrow, kHintZ);
-    }
+    arrowHints.create(this, kHintZ, {.tapHint = tapHint});
     AddPopupDimmer(this);
     background = createSprite(this, backgroundFile, backgroundAt);
     return background != nullptr;
@@ -56,12 +53,6 @@ void CookingLayer::ShowHintOn(int tool, float delay) {
 void CookingLayer::ShowHintLater(float delay) {
     // Run on the hint layer, so the pick that stops its actions also cancels this.
     tapHint->runAction(eng::sequence(eng::delay(delay), eng::call([this] { ShowHint(); })));
-}
-
-void CookingLayer::HideAllArrowHint() {
-    tapHint->HideHint();
-    for (HintAnimation* arrow : arrowHints)
-        if (arrow) arrow->HideArrowHint();
 }
 
 void CookingLayer::pickTool(const eng::Touch& touch) {
@@ -121,7 +112,7 @@ void CookingLayer::toolTouchEnd() {
     if (selectedTool == -1) return;
     const size_t i = static_cast<size_t>(selectedTool);
     stopLoop();
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     eng::Sprite* tool = panelTools[i];
     eng::Sprite* use = useSprites[i];
     tool->stopAllActions();

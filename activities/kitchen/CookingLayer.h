@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/geometry.h"
+#include "kit/ArrowHints.h"
 #include "kit/SceneFrame.h"
 
 class HintAnimation;
@@ -21,7 +22,6 @@ class Sprite;
 class CookingLayer : public ListenerFrameLayer {
   public:
     static constexpr int kHintZ = 80;
-    static constexpr int kArrowHintCount = 20;
     static constexpr int kPanelToolZ = 10;
     static constexpr int kUseSpriteZ = 5;
     static constexpr eng::Vec2 kUseParking{-5000, 2000};
@@ -30,7 +30,6 @@ class CookingLayer : public ListenerFrameLayer {
 
     // The first panel tool (in tool order) that can be picked gets the tapping hand.
     void ShowHint();
-    void HideAllArrowHint();
     void toolTouchEnd();
 
     // A tool can be picked when it is shown whole, not spent, not in the hand, and at home.
@@ -85,5 +84,5 @@ class CookingLayer : public ListenerFrameLayer {
     unsigned loopSoundId = 0;
     eng::Sprite* background = nullptr;
     HintAnimation* tapHint = nullptr;
-    std::array<HintAnimation*, kArrowHintCount> arrowHints{};
+    ArrowHints arrowHints;
 };

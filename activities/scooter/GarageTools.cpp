@@ -34,16 +34,7 @@ void ReturnToPanel(eng::Node* layer, eng::Sprite* icon, eng::Sprite* copy, eng::
 void CreateHints(eng::Node* layer, HintAnimation*& tapHint, ArrowHints& arrowHints) {
     tapHint = HintAnimation::create();
     if (tapHint) layer->addChild(tapHint, kHintZ);
-    for (HintAnimation*& arrow : arrowHints) {
-        arrow = HintAnimation::create();
-        if (arrow) layer->addChild(arrow, kHintZ);
-    }
-}
-
-void HideAllArrowHint(HintAnimation* tapHint, const ArrowHints& arrowHints) {
-    if (tapHint) tapHint->HideHint();
-    for (HintAnimation* arrow : arrowHints)
-        if (arrow) arrow->HideArrowHint();
+    arrowHints.create(layer, kHintZ, {.tapHint = tapHint});
 }
 
 eng::Vec2 WindowCentre() {

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "engine/geometry.h"
+#include "kit/ArrowHints.h"
 
 class HintAnimation;
 class Scooter;
@@ -26,12 +27,9 @@ inline constexpr int kUsedTag = 1;
 // Tag of the popup a garage layer holds.
 inline constexpr int kPopupTag = 100;
 inline constexpr int kHintZ = 80;
-inline constexpr int kArrowHintCount = 20;
 // Where the in-hand copies wait, and where finished things go.
 inline constexpr eng::Vec2 kCopyParking{-5000, 2000};
 inline constexpr eng::Vec2 kFarAway{100000, 100000};
-
-using ArrowHints = std::array<HintAnimation*, kArrowHintCount>;
 
 // An icon takes the touch at `point` (in its parent's space) when its box holds the point, it
 // is not scaled away, not tagged used and fully opaque.
@@ -42,9 +40,9 @@ bool IconTakesTouch(const eng::Sprite* icon, eng::Vec2 point);
 void ReturnToPanel(eng::Node* layer, eng::Sprite* icon, eng::Sprite* copy, eng::Vec2 home,
                    std::function<void()> showHint);
 
-// The tapping hand's layer and the arrow layers, each added at kHintZ.
+// The tapping hand's layer and the arrow layers, each added at kHintZ; hiding the arrows
+// hides the hand too.
 void CreateHints(eng::Node* layer, HintAnimation*& tapHint, ArrowHints& arrowHints);
-void HideAllArrowHint(HintAnimation* tapHint, const ArrowHints& arrowHints);
 
 // The middle of the window, where the phase-complete showers are asked for.
 eng::Vec2 WindowCentre();

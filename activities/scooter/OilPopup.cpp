@@ -92,10 +92,6 @@ void OilPopup::ShowHint() {
     }
 }
 
-void OilPopup::HideAllArrowHint() {
-    garage::HideAllArrowHint(tapHint, arrowHints);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Touches
 
@@ -172,7 +168,7 @@ void OilPopup::onTouchEnded(const eng::Touch&) {
 void OilPopup::toolTouchEnd() {
     if (selectedTool == -1) return;
     eng::Audio::get().stopEffect(effectId);
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     const auto tool = static_cast<size_t>(selectedTool);
     garage::ReturnToPanel(this, panelTools[tool], workTools[tool], toolHome[tool],
                           [this] { ShowHint(); });

@@ -9,6 +9,7 @@
 #include "activities/scooter/GaragePopup.h"
 #include "activities/scooter/GarageTools.h"
 #include "engine/geometry.h"
+#include "kit/ArrowHints.h"
 
 class HintAnimation;
 
@@ -28,7 +29,6 @@ class OilPopup : public GaragePopup {
     bool init() override;
 
     void ShowHint();
-    void HideAllArrowHint();
     void toolTouchEnd();
 
     // --- For tests ---
@@ -58,5 +58,5 @@ class OilPopup : public GaragePopup {
     int selectedTool = -1;
     unsigned effectId = 0;
     HintAnimation* tapHint = nullptr;
-    garage::ArrowHints arrowHints{};
+    ArrowHints arrowHints;
 };

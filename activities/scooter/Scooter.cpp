@@ -172,10 +172,6 @@ void Scooter::ShowArrowHint(int tool) {
     tapHint->ShowArrowHint(kTools[tool].arrowAt, 0, 0, 0);
 }
 
-void Scooter::HideAllArrowHint() {
-    garage::HideAllArrowHint(tapHint, arrowHints);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Touches
 
@@ -256,7 +252,7 @@ void Scooter::toolTouchEnd() {
     spongeParticle->stopSystem();
     if (selectedTool == -1) return;
     eng::Audio::get().stopEffect(effectId);
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     const auto tool = static_cast<size_t>(selectedTool);
     garage::ReturnToPanel(this, panelTools[tool], workTools[tool], toolHome[tool],
                           [this] { ShowHint(); });

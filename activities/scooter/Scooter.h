@@ -11,6 +11,7 @@
 
 #include "activities/scooter/GarageTools.h"
 #include "engine/geometry.h"
+#include "kit/ArrowHints.h"
 #include "kit/SceneFrame.h"
 
 class HintAnimation;
@@ -45,7 +46,6 @@ class Scooter : public GuardFrameLayer {
     void ScooterColor(int colour);
     void ShowHint();
     void ShowArrowHint(int tool);
-    void HideAllArrowHint();
     void toolTouchEnd();
 
     // --- For tests ---
@@ -93,7 +93,7 @@ class Scooter : public GuardFrameLayer {
 
     eng::Sprite* background = nullptr;
     HintAnimation* tapHint = nullptr;
-    garage::ArrowHints arrowHints{};
+    ArrowHints arrowHints;
     std::array<eng::Sprite*, kPieceCount> scooterPieces{};
     eng::Sprite* crackSprite = nullptr;
     eng::Sprite* dirtSprite = nullptr;

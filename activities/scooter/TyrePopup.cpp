@@ -106,11 +106,7 @@ void TyrePopup::ShowHint() {
 void TyrePopup::ShowArrowHint() {
     for (size_t k = 0; k < needles.size(); ++k)
         if (needles[k]->opacity() == 255)
-            arrowHints[k + 1]->ShowArrowHint(needles[k]->position() + kArrowAbove, 0, 0, 0);
-}
-
-void TyrePopup::HideAllArrowHint() {
-    garage::HideAllArrowHint(tapHint, arrowHints);
+            arrowHints.Show(k + 1, needles[k]->position() + kArrowAbove);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -135,7 +131,7 @@ bool TyrePopup::onTouchBegan(const eng::Touch& touch) {
         tapHint->HideHint();
         for (size_t k = 0; k < holes.size(); ++k)
             if (holes[k]->tag() != kPatchedTag)
-                arrowHints[k + 1]->ShowArrowHint(holes[k]->position() + kArrowAbove, 0, 0, 0);
+                arrowHints.Show(k + 1, holes[k]->position() + kArrowAbove);
         patchCopy = createSprite(this, patch->texture(), touchPoint, kPatchCopyZ);
         isPatching = true;
         hand.take(touch);
@@ -159,7 +155,7 @@ void TyrePopup::MovePatch() {
     const eng::TexturePtr picture = copy->texture();
     for (eng::Sprite* hole : holes) {
         if (!box.contains(hole->position()) || hole->tag() == kPatchedTag) continue;
-        HideAllArrowHint();
+        arrowHints.HideAllArrowHint();
         hole->setTexture(picture);
         hole->setScale(kPatchedHoleScale);
         hole->setTag(kPatchedTag);
@@ -199,7 +195,7 @@ void TyrePopup::Pull(size_t k) {
     // Started before the pincer's turn of the same length, so the bar has its new value when
     // the turn ends.
     progressBar->runAction(eng::progressTo(1, progressBar->percentage() + kBarStep));
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     HoldTouchOFF(kPullLock);
 
     eng::Sprite* pincer = workTools[0];
@@ -236,7 +232,7 @@ void TyrePopup::onTouchEnded(const eng::Touch&) {
 void TyrePopup::toolTouchEnd() {
     hand.letGo();
     if (isPatching) {
-        HideAllArrowHint();
+        arrowHints.HideAllArrowHint();
         tapHint->HideHint();
         if (eng::Sprite* copy = patchCopy.get()) copy->removeFromParent();
         patchCopy.reset();
@@ -244,7 +240,7 @@ void TyrePopup::toolTouchEnd() {
     }
     if (selectedTool != -1) {
         eng::Audio::get().stopEffect(effectId);
-        HideAllArrowHint();
+        arrowHints.HideAllArrowHint();
         garage::ReturnToPanel(this, panelTools[0], workTools[0], toolHome, [this] { ShowHint(); });
         selectedTool = -1;
     }

@@ -10,6 +10,7 @@
 #include "activities/scooter/GarageTools.h"
 #include "engine/geometry.h"
 #include "engine/ref.h"
+#include "kit/ArrowHints.h"
 
 class HintAnimation;
 
@@ -33,7 +34,6 @@ class TyrePopup : public GaragePopup {
 
     void ShowHint();
     void ShowArrowHint();
-    void HideAllArrowHint();
     void toolTouchEnd();
 
     // --- For tests (needles, holes and patches numbered from 1) ---
@@ -45,7 +45,7 @@ class TyrePopup : public GaragePopup {
     eng::Sprite* pincer() const { return workTools[0]; }
     eng::Sprite* barFrame() const { return progressBack; }
     eng::ProgressBar* bar() const { return progressBar; }
-    HintAnimation* arrowHint(int k) const { return arrowHints[static_cast<size_t>(k)]; }
+    HintAnimation* arrowHint(int k) const { return arrowHints[k]; }
     HintAnimation* tapHintLayer() const { return tapHint; }
     bool patching() const { return isPatching; }
     int selected() const { return selectedTool; }
@@ -77,5 +77,5 @@ class TyrePopup : public GaragePopup {
     // Stopped on every release; the pluck's tink is not kept here, so a release never cuts it.
     unsigned effectId = 0;
     HintAnimation* tapHint = nullptr;
-    garage::ArrowHints arrowHints{};
+    ArrowHints arrowHints;
 };

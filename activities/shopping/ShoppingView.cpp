@@ -165,10 +165,7 @@ bool ShoppingView::init() {
 
     tapHint = HintAnimation::create();
     aisleLayer->addChild(tapHint, 80);
-    for (HintAnimation*& hint : arrowHints) {
-        hint = HintAnimation::create();
-        addChild(hint, 101);
-    }
+    arrowHints.create(this, 101, {.rings = true});
     tapHint->ShowTapHintHand(kFirstDrink, 0, 0.5f);
 
     aisleLayer->setPosition(-kPageWidth * static_cast<float>(page), 0);
@@ -234,13 +231,6 @@ void ShoppingView::createBilling() {
     scannerLight = createSprite(aisleLayer, "SV_Scanner_Lidth.png", kScannerLightPlace, 10);
     scannerLight->setVisible(false);
     scannerLight->setGlobalZOrder(kScannerLightGlobalZ);
-}
-
-void ShoppingView::HideAllArrowHint() {
-    for (HintAnimation* hint : arrowHints) {
-        hint->HideArrowHint();
-        hint->HideRoundHint();
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -344,10 +334,10 @@ void ShoppingView::ReleaseTouch() {
     if (isDragging) {
         isDragging = false;
         PutBack(shelfItems[static_cast<size_t>(draggedIndex)]);
-        HideAllArrowHint();
+        arrowHints.HideAllArrowHint();
     }
     if (isScanning) {
-        HideAllArrowHint();
+        arrowHints.HideAllArrowHint();
         isScanning = false;
         PutBack(billItems[static_cast<size_t>(draggedIndex)]);
     }
@@ -373,7 +363,7 @@ void ShoppingView::MoveShelfItem() {
 }
 
 void ShoppingView::BuyItem() {
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     eng::Sprite* bought = cartItem(draggedTag);
     bought->setVisible(true);
     AddParticle(this, bought->position(), false, true, 1000, true);
@@ -390,13 +380,13 @@ void ShoppingView::BuyItem() {
                                        [](eng::Sprite* s) { return s->isVisible(); });
     if (!allBought) return;
     eng::log("Done");
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     CoverScreen([this] { SwitchToCheckout(); });
     Touch_Method(kPhaseLock);
 }
 
 void ShoppingView::RefuseItem() {
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     isDragging = false;
     hand.letGo();
     PutBack(shelfItems[static_cast<size_t>(draggedIndex)]);
@@ -442,7 +432,7 @@ void ShoppingView::MoveBillItem() {
 }
 
 void ShoppingView::ScanItem() {
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     Touch_Method(kScanLock);
     auto blink = eng::sequence(eng::show(), eng::delay(0.1), eng::hide(), eng::delay(0.1));
     scannerLight->runAction(eng::sequence(eng::delay(0.5), eng::repeat(std::move(blink), 5)));

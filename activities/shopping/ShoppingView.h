@@ -12,6 +12,7 @@
 #include "engine/geometry.h"
 #include "engine/ref.h"
 #include "engine/sprite.h"
+#include "kit/ArrowHints.h"
 #include "kit/SceneFrame.h"
 
 class HintAnimation;
@@ -19,7 +20,6 @@ class HintAnimation;
 class ShoppingView : public GuardFrameLayer {
   public:
     static constexpr int kListSize = 5;
-    static constexpr int kArrowHintCount = 20;
     static constexpr int kFirstPage = 3;
     static constexpr int kLastPage = 8;
     static constexpr float kPageWidth = 708;
@@ -44,7 +44,6 @@ class ShoppingView : public GuardFrameLayer {
     bool init() override;
 
     // Hides the arrow and the ring of every arrow hint layer.
-    void HideAllArrowHint();
     // Builds the checkout counter at the far end of the aisle layer.
     void createBilling();
 
@@ -68,7 +67,7 @@ class ShoppingView : public GuardFrameLayer {
     bool scanning() const { return isScanning; }
     bool atCheckout() const { return checkoutOpen; }
     HintAnimation* tapHintLayer() const { return tapHint; }
-    HintAnimation* arrowHint(int i) const { return arrowHints[static_cast<size_t>(i)]; }
+    HintAnimation* arrowHint(int i) const { return arrowHints[i]; }
 
   protected:
     bool onTouchBegan(const eng::Touch& touch) override;
@@ -124,7 +123,7 @@ class ShoppingView : public GuardFrameLayer {
     int draggedTag = eng::kNoTag;
     eng::Vec2 touchStart;
     HintAnimation* tapHint = nullptr;
-    std::array<HintAnimation*, kArrowHintCount> arrowHints{};
+    ArrowHints arrowHints;
 
     // The checkout's own.
     std::vector<eng::Sprite*> billItems;

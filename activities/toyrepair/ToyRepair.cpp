@@ -60,10 +60,6 @@ void ToyRepair::BuildLayout() {
     toy = createSprite(this, "TR_ToyDurty.png", kToyStart, kToyZ);
 }
 
-void ToyRepair::HideAllArrowHint() {
-    toyrepair::HideArrowHints(arrowHints);
-}
-
 void ToyRepair::ItemCome(int stage) {
     switch (stage) {
         case 0: {

@@ -9,6 +9,7 @@
 
 #include "activities/toyrepair/ToyRepairCloseUp.h"
 #include "engine/geometry.h"
+#include "kit/ArrowHints.h"
 #include "kit/SceneFrame.h"
 
 namespace eng {
@@ -28,7 +29,6 @@ class ToyRepair : public GuardFrameLayer {
 
     // The sequencer: 0 starts the level, 1 to 3 are the close-ups reporting their toy done.
     void ItemCome(int stage);
-    void HideAllArrowHint();
     // The room shows no hints and brings in no tools of its own.
     void ShowHint(int) {}
     void ToolsEntry(int) {}
@@ -54,5 +54,5 @@ class ToyRepair : public GuardFrameLayer {
     eng::Sprite* doll = nullptr;
     eng::Sprite* toy = nullptr;
     HintAnimation* tapHint = nullptr;
-    toyrepair::ArrowHints arrowHints{};
+    ArrowHints arrowHints;
 };

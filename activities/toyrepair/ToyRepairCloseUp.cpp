@@ -24,22 +24,10 @@ namespace toyrepair {
 void CreateHints(eng::Node* layer, HintAnimation*& tapHint, ArrowHints& arrowHints) {
     tapHint = HintAnimation::create();
     layer->addChild(tapHint, 80);
-    for (HintAnimation*& hint : arrowHints) {
-        hint = HintAnimation::create();
-        layer->addChild(hint, 20);
-    }
-}
-
-void HideArrowHints(const ArrowHints& arrowHints) {
-    for (HintAnimation* hint : arrowHints)
-        hint->HideArrowHint();
+    arrowHints.create(layer, 20);
 }
 
 }  // namespace toyrepair
-
-void ToyRepairCloseUp::HideAllArrowHint() {
-    toyrepair::HideArrowHints(arrowHints);
-}
 
 eng::Sprite* ToyRepairCloseUp::PickUp(const eng::Touch& touch, eng::Sprite* icon, int number) {
     tapHint->stopAllActions();
@@ -56,7 +44,7 @@ bool ToyRepairCloseUp::HoldsTool(const eng::Touch& touch) const {
 }
 
 void ToyRepairCloseUp::ReturnTool(eng::Sprite* icon) {
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     tapHint->HideHint();
     tapHint->ShowTapHintHand(icon->position(), 0, 0);
     hand.letGo();
@@ -102,7 +90,7 @@ void ToyRepairCloseUp::FinishRub(eng::Sprite* water, uint8_t finalOpacity, float
     AppriciationSound(this);
     water->setOpacity(finalOpacity);
     eng::log("Done");
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     hand.letGo();
     Touch_Method(lock);
     if (eng::Sprite* copy = dragSprite.get()) {

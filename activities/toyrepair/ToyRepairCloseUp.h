@@ -12,14 +12,12 @@
 #include "engine/particles.h"
 #include "engine/ref.h"
 #include "engine/sprite.h"
+#include "kit/ArrowHints.h"
 #include "kit/SceneFrame.h"
 
 class HintAnimation;
 
 namespace toyrepair {
-
-inline constexpr int kArrowHintCount = 20;
-using ArrowHints = std::array<HintAnimation*, kArrowHintCount>;
 
 // Close-ups are added to the hub's layer at this z-order.
 inline constexpr int kCloseUpZ = 1000;
@@ -29,21 +27,18 @@ inline constexpr float kSlideOut = 800;
 
 // The tapping hand's layer (z-order 80) and the arrow layers (z-order 20), added to `layer`.
 void CreateHints(eng::Node* layer, HintAnimation*& tapHint, ArrowHints& arrowHints);
-void HideArrowHints(const ArrowHints& arrowHints);
 
 }  // namespace toyrepair
 
 class ToyRepairCloseUp : public GuardFrameLayer {
   public:
-    void HideAllArrowHint();
-
     // --- For tests ---
     eng::Sprite* backgroundSprite() const { return background; }
     eng::Sprite* tool(int i) const { return tools[static_cast<size_t>(i)]; }
     eng::Sprite* dragCopy() const { return dragSprite.get(); }
     bool dragging() const { return hand.holding(); }
     HintAnimation* tapHintLayer() const { return tapHint; }
-    HintAnimation* arrowHint(int i) const { return arrowHints[static_cast<size_t>(i)]; }
+    HintAnimation* arrowHint(int i) const { return arrowHints[i]; }
 
   protected:
     // Takes `icon` in hand for the finger of `touch`: the hand hint stops, the tap sounds, and
@@ -76,5 +71,5 @@ class ToyRepairCloseUp : public GuardFrameLayer {
     eng::Weak<eng::Sprite> dragSprite;
     eng::Weak<eng::ParticleSystem> sprayParticle;
     HintAnimation* tapHint = nullptr;
-    toyrepair::ArrowHints arrowHints{};
+    ArrowHints arrowHints;
 };

@@ -89,7 +89,7 @@ void ToyRepairPart1::onTouchMoved(const eng::Touch& touch) {
 void ToyRepairPart1::PlacePiece(int i) {
     eng::Sprite* p = pieces[static_cast<size_t>(i)];
     p->setVisible(true);
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     tapHint->HideHint();
     hand.letGo();
     if (eng::Sprite* copy = dragSprite.get()) copy->removeFromParent();

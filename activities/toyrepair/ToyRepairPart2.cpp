@@ -130,7 +130,7 @@ void ToyRepairPart2::ShowHint(int tool) {
         default:
             return;
     }
-    arrowHints[0]->ShowArrowHint(at, 0, 0, 0);
+    arrowHints.Show(0, at);
 }
 
 bool ToyRepairPart2::onTouchBegan(const eng::Touch& touch) {
@@ -186,7 +186,7 @@ void ToyRepairPart2::Pluck(eng::Sprite* bit) {
     Touch_Method(2.5);
     hand.letGo();
     bit->setOpacity(254);
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     eng::Sprite* copy = dragSprite.get();
     const eng::Size size = copy->contentSize();
     const eng::Vec2 hold{bit->positionX() + 0.75f * size.width,
@@ -206,7 +206,7 @@ void ToyRepairPart2::AfterPluck(eng::Sprite* bit) {
     AppriciationSound(this);
     if (std::none_of(debris.begin(), debris.end(), [](eng::Sprite* s) { return s->isVisible(); }))
         return ToolsEntry(0);
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     tapHint->HideHint();
     eng::Sprite* icon = tools[Tweezers];
     icon->setVisible(true);
@@ -239,7 +239,7 @@ void ToyRepairPart2::DryStep(eng::Sprite* copy) {
 void ToyRepairPart2::Stitch(int i) {
     Touch_Method(3.5);
     hand.letGo();
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     eng::Sprite* c = cracks[static_cast<size_t>(i)];
     if (eng::ParticleSystem* sparkle = eng::ParticleSystem::create("PFruitCut.plist")) {
         sparkle->setTotalParticles(kSparkleParticles);
@@ -266,7 +266,7 @@ void ToyRepairPart2::AfterStitch(int i) {
     AppriciationSound(this);
     if (std::none_of(cracks.begin(), cracks.end(), [](eng::Sprite* s) { return s->isVisible(); }))
         return EndSequence();
-    HideAllArrowHint();
+    arrowHints.HideAllArrowHint();
     tapHint->HideHint();
     eng::Sprite* icon = tools[Needle];
     tapHint->ShowTapHintHand(icon->position(), 0, 0);

@@ -80,7 +80,7 @@ void ToyRepairPart3::ToolsEntry(int stage) {
 
 void ToyRepairPart3::ShowHint(int tool) {
     if (tool != Sprayer && tool != Towel) return;
-    arrowHints[0]->ShowArrowHint(water->position(), 0, 0, 0);
+    arrowHints.Show(0, water->position());
 }
 
 bool ToyRepairPart3::onTouchBegan(const eng::Touch& touch) {
