@@ -49,10 +49,11 @@ struct ParsedScript {
     double endTime() const { return events.empty() ? 0 : events.back().time; }
 };
 
-// What a script may ask for: no time beyond a day of game time, a few million events in all
-// (about 100 bytes each), touch ids up to ten million.
+// What a script may ask for: no time beyond a day of game time; two million events in all
+// (about 100 bytes each; the shell walk has some eleven thousand, a recording of hours of
+// dragging a few hundred thousand); touch ids up to ten million.
 constexpr int kLongestRun = 24 * 60 * 60;
-constexpr size_t kMostEvents = 4'000'000;
+constexpr size_t kMostEvents = 2'000'000;
 constexpr int kMostTouchId = 10'000'000;
 
 // frame is the length of one frame, which tap, drag and rub space their events by; included

@@ -117,7 +117,7 @@ TEST(Script, ErrorsNameTheLineAndTheProblem) {
         {"at 1 move 2 -1e39\n", "line 1: coordinate '-1e39' is beyond the float range"},
         {"at 1e9 tap 1 1\n", "line 1: time '1e9' is beyond the longest run (86400 s)"},
         {"at 86000 rub 1 1 30000\n", "line 1: the rub ends beyond the longest run (86400 s)"},
-        {"at 1 rub 100 100 10000000\n", "line 1: the script expands to more than 4000000 events"},
+        {"at 1 rub 100 100 10000000\n", "line 1: the script expands to more than 2000000 events"},
         {"at 1 host colour red\n", "line 1: unknown host setting 'colour'"},
         {"at 1 host online yes\n", "line 1: online takes 0 or 1"},
         {"at 1 host ad-after soon\n", "line 1: ad-after takes seconds"},
