@@ -1,7 +1,5 @@
 #include "app/Loading_Screen.h"
 
-#include <memory>
-
 #include "app/Globals.h"
 #include "app/LoadingLayout.h"
 #include "app/RedirectView.h"
@@ -14,8 +12,6 @@
 #include "kit/Helpers.h"
 
 namespace {
-const std::string kTouchOnKey = "TouchOn";
-const std::string kKeyBackOnKey = "EnabledKeyBack";
 constexpr eng::Vec2 kBarPosition{390, 312};
 }  // namespace
 
@@ -24,10 +20,13 @@ eng::Scene* Loading_Screen::createScene() {
 }
 
 bool Loading_Screen::init() {
-    if (!initFrame()) return false;
+    if (!ListenerFrameLayer::init()) return false;
     BridgeClass::Hide_Banner_Ad();
     BridgeClass::Show_Box_Ad();
-    registerListeners();
+    registerTouch();
+    HoldKeyBackOFF(kKeyBackHold);
+    // An activity may have left input switched off as a whole.
+    eng::director().setDispatchEnabled(true);
 
     bar_ = BuildLoadingLayout(this, kBarPosition);
     createSprite(this, "Loading_Text.png", {387, 219});
@@ -39,28 +38,11 @@ bool Loading_Screen::init() {
     return true;
 }
 
-void Loading_Screen::registerListeners() {
-    auto keys = std::make_unique<eng::KeyListener>();
-    keys->onReleased = [](eng::KeyCode) {};
-    keyListener_ = addKeyListener(std::move(keys));
-    DisableKeyBack();
-    scheduleOnce(
-        kKeyBackOnKey, [this](float) { EnabledKeyBack(); }, kKeyBackHold);
-
-    auto touches = std::make_unique<eng::TouchListener>();
-    touches->onBegan = [this](const eng::Touch& t) {
-        storeTouchPoint(t);
-        return true;
-    };
-    touches->onMoved = [this](const eng::Touch& t) { storeTouchPoint(t); };
-    touches->onEnded = [this](const eng::Touch& t) {
-        storeTouchPoint(t);
-        eng::log("Vec2(%.0f,%.0f)", touchPoint.x, touchPoint.y);
-    };
-    touchListener_ = addTouchListener(std::move(touches));
-    // An activity may have left input switched off as a whole.
-    eng::director().setDispatchEnabled(true);
+void Loading_Screen::onTouchEnded(const eng::Touch&) {
+    LogTouchEnd(touchPoint);
 }
+
+void Loading_Screen::onTouchCancelled(const eng::Touch&) {}
 
 void Loading_Screen::nextLevel() {
     BridgeClass::Hide_Banner_Ad();
@@ -69,35 +51,4 @@ void Loading_Screen::nextLevel() {
     ++WhichLevel;
     eng::log("WhichLevel==%d", WhichLevel);
     RedirectView(WhichLevel);
-}
-
-void Loading_Screen::TouchOff() {
-    if (touchListener_) touchListener_->setEnabled(false);
-}
-
-void Loading_Screen::TouchOn() {
-    if (touchListener_) touchListener_->setEnabled(true);
-}
-
-void Loading_Screen::DisableKeyBack() {
-    if (keyListener_) keyListener_->setEnabled(false);
-}
-
-void Loading_Screen::EnabledKeyBack() {
-    if (keyListener_) keyListener_->setEnabled(true);
-}
-
-void Loading_Screen::Touch_Method(float seconds) {
-    TouchOff();
-    unschedule(kTouchOnKey);
-    scheduleOnce(
-        kTouchOnKey, [this](float) { TouchOn(); }, seconds);
-}
-
-bool Loading_Screen::isTouchOn() const {
-    return touchListener_ && touchListener_->isEnabled();
-}
-
-bool Loading_Screen::isKeyBackOn() const {
-    return keyListener_ && keyListener_->isEnabled();
 }

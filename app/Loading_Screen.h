@@ -11,7 +11,7 @@ namespace eng {
 class ProgressBar;
 }
 
-class Loading_Screen : public FramedLayer {
+class Loading_Screen : public ListenerFrameLayer {
   public:
     static constexpr float kFillTime = 6.0f;
     // The back key stays off this long after the screen appears.
@@ -21,23 +21,25 @@ class Loading_Screen : public FramedLayer {
     bool init() override;
     std::string className() const override { return "Loading_Screen"; }
 
-    // Listener switches, as in the listener-switch frame.
-    void TouchOff();
-    void TouchOn();
-    void DisableKeyBack();
-    void EnabledKeyBack();
+    // The frame's listener switches, under this screen's names.
+    void TouchOff() { DisableTouch(); }
+    void TouchOn() { EnableTouch(); }
+    void DisableKeyBack() { DisableBackKey(); }
+    void EnabledKeyBack() { EnableBackKey(); }
     // Touches off now and on again `seconds` later, replacing a pending switch-on.
-    void Touch_Method(float seconds);
+    void Touch_Method(float seconds) { HoldTouchOFF(seconds); }
 
-    bool isTouchOn() const;
-    bool isKeyBackOn() const;
+    bool isTouchOn() const { return isTouchEnabled(); }
+    bool isKeyBackOn() const { return isBackKeyEnabled(); }
+
+  protected:
+    void onTouchEnded(const eng::Touch& touch) override;
+    // A cancelled touch is no end: nothing is logged.
+    void onTouchCancelled(const eng::Touch& touch) override;
 
   private:
-    void registerListeners();
     // The bar is full: on to the next activity.
     void nextLevel();
 
     eng::ProgressBar* bar_ = nullptr;
-    eng::TouchListener* touchListener_ = nullptr;
-    eng::KeyListener* keyListener_ = nullptr;
 };

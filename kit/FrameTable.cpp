@@ -8,7 +8,7 @@ constexpr FrameFamily G = FrameFamily::Guard;
 constexpr FrameFamily L = FrameFamily::ListenerSwitch;
 
 // clang-format off
-constexpr std::array<FrameTraits, 32> kFrames = {{
+constexpr std::array<FrameTraits, 33> kFrames = {{
     // class                   family screen name      offset panel  swallow takesGuarded ignoreGuard backKeySwitch
     {"MainScreen",             G, "MainScreen",     1.0f, false, false, true,  true,  false},
     {"LevelScreen",            G, "LevelScreen",    1.0f, false, false, false, true,  false},
@@ -43,6 +43,7 @@ constexpr std::array<FrameTraits, 32> kFrames = {{
     {"OilPopup",               L, nullptr,          0.0f, false, false, false, false, true},
     {"TyrePopup",              L, nullptr,          0.0f, false, false, false, false, true},
     {"ExitPopup",              L, nullptr,          0.0f, false, true,  false, false, false},
+    {"Loading_Screen",         L, nullptr,          0.0f, false, false, false, false, true},
 }};
 // clang-format on
 

@@ -52,11 +52,9 @@ bool FramedLayer::hears(const eng::Touch& touch, eng::TouchPhase phase) {
     return !hand.heldByOther(touch);
 }
 
-namespace {
-void LogTouchEnd(eng::Vec2 at) {
+void FramedLayer::LogTouchEnd(eng::Vec2 at) {
     eng::log("Vec2(%.0f,%.0f)", at.x, at.y);
 }
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Family 1: the guard node

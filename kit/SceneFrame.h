@@ -74,6 +74,8 @@ class FramedLayer : public eng::Layer {
     bool initFrame();
     // Carries the touch into the layer's node space and stores it as touchPoint.
     void storeTouchPoint(const eng::Touch& touch);
+    // The debug line of a touch's end: "Vec2(%.0f,%.0f)" with the point given.
+    static void LogTouchEnd(eng::Vec2 at);
 
     // Back key released (any key: the code says which). Does nothing unless a class overrides.
     virtual void onKeyReleased(eng::KeyCode key);

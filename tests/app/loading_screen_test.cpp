@@ -43,9 +43,12 @@ TEST_F(LoadingScreenTest, AfterTheNinthActivityItLeadsToTheBath) {
               (std::vector<std::string>{"AppActivity.HideBanner_Ad", "AppActivity.HideBanner_Ad",
                                         "AppActivity.BoxAD_Call"}));
 
-    // Touches and the back key change nothing.
+    // Touches and the back key change nothing; an ended touch is logged, a cancelled one not.
     clearTrace();
     tapContent(384, 650);
+    downAt({100, 200}, 1);
+    cancel(content(100, 200), 1);
+    EXPECT_EQ(logLines(), std::vector<std::string>{"Vec2(384,650)"});
     back();
     advance(1.5);
     back();
