@@ -120,9 +120,16 @@ Node* Node::childByName(const std::string& name) const {
 }
 
 Node* Node::descendantByName(const std::string& name) const {
-    for (Node* c : children_) {
-        if (c->name_ == name) return c;
-        if (Node* below = c->descendantByName(name)) return below;
+    // Level by level, so a node's own child wins over a namesake deeper in a popup it holds.
+    std::vector<const Node*> level{this};
+    while (!level.empty()) {
+        std::vector<const Node*> next;
+        for (const Node* n : level)
+            for (Node* c : n->children_) {
+                if (c->name_ == name) return c;
+                next.push_back(c);
+            }
+        level = std::move(next);
     }
     return nullptr;
 }

@@ -57,7 +57,8 @@ class Node : public Ref {
     // First child with the tag, in child order; null if none.
     Node* childByTag(int tag) const;
     Node* childByName(const std::string& name) const;
-    // First node with the name below this one, depth first in child order; null if none.
+    // The nearest node with the name below this one (fewest levels down, then child order);
+    // null if none.
     Node* descendantByName(const std::string& name) const;
 
     void setLocalZOrder(int z);

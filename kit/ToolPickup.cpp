@@ -21,6 +21,7 @@ eng::Sprite* TakeTool(eng::Node* layer, eng::Sprite* tool, int number, eng::Vec2
     tool->setTag(kToolInUseTag);
     eng::Sprite* copy = createSprite(layer, tool->texture(), at, 100);
     copy->setTag(number);
+    copy->setName("dragCopy");
     return copy;
 }
 

@@ -19,6 +19,7 @@
 namespace {
 
 struct ToolRow {
+    const char* name;
     const char* image;
     eng::Vec2 start;
     eng::Vec2 arrowHint;
@@ -26,8 +27,8 @@ struct ToolRow {
 
 // Index is the tool number.
 constexpr ToolRow kTools[] = {
-    {"BV_drity-dress.png", {380, 443}, {656, 420}},
-    {"TR_dryer.png", {1357, 278}, {383, 491}},
+    {"dress", "BV_drity-dress.png", {380, 443}, {656, 420}},
+    {"dryer", "TR_dryer.png", {1357, 278}, {383, 491}},
 };
 
 struct PandaPart {
@@ -86,6 +87,7 @@ bool BathView::init() {
     ToolEntry(dustbin, kDustbinPlace, 0);
 
     tapHint = HintAnimation::create();
+    tapHint->setName("tapHint");
     addChild(tapHint, 80);
     arrowHints.create(this, 20);
     tapHint->ShowTapHintHand(toolSprites[kDress]->position(), 0, 0.5f);
@@ -95,8 +97,10 @@ bool BathView::init() {
 void BathView::BuildLayout() {
     background = createSprite(this, "BV_BG.png", {384, 650});
     guard = background;
-    for (const ToolRow& row : kTools)
+    for (const ToolRow& row : kTools) {
         toolSprites.push_back(createSprite(this, row.image, row.start, 15));
+        toolSprites.back()->setName(row.name);
+    }
 
     eng::Layer* panda = eng::Layer::create();
     panda->setPositionY(kPandaLayerY);
@@ -107,21 +111,25 @@ void BathView::BuildLayout() {
     eyelids = createSprite(panda, kEyelids.image, kEyelids.position);
 
     dirtSprite = createSprite(this, "BV_dirt.png", {353, 674});
+    dirtSprite->setName("dirt");
     for (size_t i = 0; i < germSprites.size(); ++i) {
         germSprites[i] =
             createSprite(this, "BV_Popup_Item" + std::to_string(i + 1) + ".png", kGermParking, 1);
         germSprites[i]->setScale(kGermScale);
         germSprites[i]->setPosition(kGermPositions[i]);
+        germSprites[i]->setName("germ" + std::to_string(i));
     }
 
     progressBack = createSprite(this, "BV_ProgressBack.png", kProgressPlace);
     progressBack->setVisible(false);
+    progressBack->setName("barFrame");
     progressBar = eng::ProgressBar::create(eng::Sprite::create("BV_ProgressFront.png"));
     const eng::Size frame = progressBack->contentSize();
     progressBar->setPosition(frame.width * 0.5f, frame.height * 0.5f);
     progressBar->setMidpoint({0, 0});
     progressBar->setBarChangeRate({1, 0});
     progressBar->setPercentage(0);
+    progressBar->setName("bar");
     progressBack->addChild(progressBar);
 
     dustbin = createSprite(this, "BV_dustbin.png", kDustbinStart);

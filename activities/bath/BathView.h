@@ -40,17 +40,9 @@ class BathView : public GuardFrameLayer {
     void ShowHint(int tool);
 
     // --- For tests and the popups ---
-    eng::Sprite* tool(int i) const { return toolSprites[static_cast<size_t>(i)]; }
-    eng::Sprite* dragCopy() const { return dragSprite.get(); }
     bool dragging() const { return hand.holding(); }
     // The drying counter, kept in the first germ's opacity.
     int dryingCounter() const;
-    eng::ProgressBar* bar() const { return progressBar; }
-    eng::Sprite* barFrame() const { return progressBack; }
-    eng::Sprite* dustbinSprite() const { return dustbin; }
-    eng::Sprite* germ(int i) const { return germSprites[static_cast<size_t>(i)]; }
-    eng::Sprite* dirt() const { return dirtSprite; }
-    HintAnimation* tapHintLayer() const { return tapHint; }
     HintAnimation* arrowHint(int i) const { return arrowHints[i]; }
 
   protected:

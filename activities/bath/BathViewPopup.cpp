@@ -37,10 +37,12 @@ bool BathViewPopup::init() {
         g->runAction(
             eng::repeatForever(eng::sequence(eng::delay(wait), eng::moveBy(0.5, {0, 20}),
                                              eng::moveBy(0.5, {0, -20}), eng::delay(1.0 - wait))));
+        g->setName("germ" + std::to_string(i));
         germSprites[i] = g;
     }
 
     tapHint = HintAnimation::create();
+    tapHint->setName("tapHint");
     addChild(tapHint, 80);
     arrowHints.create(this, 20);
     tapHint->ShowTapHintHand(germSprites[0]->position(), 0, 1);

@@ -22,9 +22,6 @@ class BathViewPopup : public GuardFrameLayer {
     std::string className() const override { return "BathViewPopup"; }
     bool init() override;
 
-    eng::Sprite* germ(int i) const { return germSprites[static_cast<size_t>(i)]; }
-    HintAnimation* tapHintLayer() const { return tapHint; }
-
   protected:
     bool onTouchBegan(const eng::Touch& touch) override;
 

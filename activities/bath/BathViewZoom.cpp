@@ -16,16 +16,20 @@
 namespace {
 
 struct ToolRow {
+    const char* name;
     const char* image;
     eng::Vec2 start;
 };
 
 // Index is the tool number; every tool waits off-screen to the right.
 constexpr ToolRow kTools[] = {
-    {"BV_Tool_Shampoo_Hand.png", {1358, 653}}, {"BV_Tool_shower.png", {1085, 1332}},
-    {"BV_Tool_soap.png", {1358, 653}},         {"BV_Tool_spanch.png", {1358, 653}},
-    {"BV_Tool_shower.png", {1085, 1332}},      {"BV_Tool_towel.png", {1358, 653}},
-    {"BV_Tool_toy.png", {1381, 519}},
+    {"shampooHand", "BV_Tool_Shampoo_Hand.png", {1358, 653}},
+    {"shower", "BV_Tool_shower.png", {1085, 1332}},
+    {"soap", "BV_Tool_soap.png", {1358, 653}},
+    {"sponge", "BV_Tool_spanch.png", {1358, 653}},
+    {"showerAgain", "BV_Tool_shower.png", {1085, 1332}},
+    {"towel", "BV_Tool_towel.png", {1358, 653}},
+    {"rubberToy", "BV_Tool_toy.png", {1381, 519}},
 };
 // The showers hang from the top.
 constexpr eng::Vec2 kShowerAnchor{0.5f, 1};
@@ -131,6 +135,7 @@ bool BathViewZoom::init() {
     ToolEntry(shampooBottle, kBottlePlace, 0.8f);
 
     tapHint = HintAnimation::create();
+    tapHint->setName("tapHint");
     addChild(tapHint, 80);
     tapHint->ShowTapHintHand(kBottlePlace, 0, 1.5f);
     arrowHints.create(this, 20);
@@ -143,6 +148,7 @@ void BathViewZoom::BuildLayout() {
     for (const Picture& p : kScenery)
         createSprite(this, p.image, p.position);
     dirtSprite = createSprite(this, kDirt.image, kDirt.position);
+    dirtSprite->setName("dirt");
     eng::Sprite* eyelids = createSprite(this, kEyelids.image, kEyelids.position);
     eyelids->runAction(eng::repeatForever(
         eng::sequence(eng::hide(), eng::delay(2.0), eng::show(), eng::delay(0.1))));
@@ -155,18 +161,23 @@ void BathViewZoom::BuildLayout() {
     for (int i = 0; i < ToolCount; ++i) {
         eng::Sprite* t = createSprite(this, kTools[i].image, kTools[i].start, 15);
         if (IsShower(i)) t->setAnchorPoint(kShowerAnchor);
+        t->setName(kTools[i].name);
         toolSprites.push_back(t);
     }
 
     bubbleSprite2 = createSprite(this, kFoam2.image, kFoam2.position);
     bubbleSprite1 = createSprite(this, kFoam1.image, kFoam1.position);
     waterDrops = createSprite(this, kWater.image, kWater.position);
+    bubbleSprite2->setName("foam2");
+    bubbleSprite1->setName("foam1");
+    waterDrops->setName("water");
     for (eng::Sprite* layer : {bubbleSprite2, bubbleSprite1, waterDrops})
         layer->setOpacity(0);
     shampooDrop = createSprite(this, kDrop.image, kDrop.position);
     shampooDrop->setScale(0);
 
     shampooBottle = createSprite(this, kBottle.image, kBottle.position);
+    shampooBottle->setName("bottle");
 }
 
 eng::Sprite* BathViewZoom::Layer(int which) const {

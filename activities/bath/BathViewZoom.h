@@ -31,16 +31,7 @@ class BathViewZoom : public GuardFrameLayer {
     void ShowHint(int tool);
 
     // --- For tests ---
-    eng::Sprite* tool(int i) const { return toolSprites[static_cast<size_t>(i)]; }
-    eng::Sprite* dragCopy() const { return dragSprite.get(); }
     bool dragging() const { return hand.holding(); }
-    eng::Sprite* bottle() const { return shampooBottle; }
-    eng::Sprite* foam1() const { return bubbleSprite1; }
-    eng::Sprite* foam2() const { return bubbleSprite2; }
-    eng::Sprite* water() const { return waterDrops; }
-    eng::Sprite* dirt() const { return dirtSprite; }
-    eng::Sprite* drop() const { return shampooDrop; }
-    HintAnimation* tapHintLayer() const { return tapHint; }
 
     static bool IsShower(int tool) { return tool == Shower || tool == ShowerAgain; }
 

@@ -44,7 +44,7 @@ class Harness {
     eng::Scene* runEmptyScene();
 
     // --- Nodes by name ---
-    // The first node named `name` below `root` (the running scene by default), as a T. One
+    // The nearest node named `name` below `root` (the running scene by default), as a T. One
     // that is missing or of another type ends the test with a failure that names it.
     template <class T = eng::Node>
     static T* named(const std::string& name, const eng::Node* root = nullptr) {

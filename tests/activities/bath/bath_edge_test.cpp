@@ -27,8 +27,8 @@ TEST_F(BathTest, ATouchRefusedUnderALockNeverMovesOrEnds) {
     for (int i = 1; i <= 10; ++i)
         moveTo({380 + 27.6f * i, 443 - 7.3f * i});
     upAt({656, 370});
-    EXPECT_TRUE(room()->tool(BathView::kDress)->isVisible());
-    EXPECT_EQ(room()->dragCopy(), nullptr);
+    EXPECT_TRUE(named("dress", room())->isVisible());
+    EXPECT_FALSE(hasNamed("dragCopy", room()));
     EXPECT_EQ(count(logLines(), "Done"), 0);
     EXPECT_EQ(touchEndsLogged(), 0) << "ended was not called";
     // The next touch picks the dress as usual.
@@ -62,13 +62,13 @@ TEST_F(BathDryingTest, LettingTheDryerGoHalfwayKeepsTheProgress) {
     EXPECT_EQ(room()->dryingCounter(), 155);
     upAt(bathtest::kDryB);
     EXPECT_FALSE(room()->dragging());
-    EXPECT_TRUE(room()->tool(BathView::kDryer)->isVisible());
-    EXPECT_TRUE(room()->barFrame()->isVisible());
-    EXPECT_NEAR(room()->bar()->percentage(), 41.5f, 0.01f);
+    EXPECT_TRUE(named("dryer", room())->isVisible());
+    EXPECT_TRUE(named("barFrame", room())->isVisible());
+    EXPECT_NEAR(named<eng::ProgressBar>("bar", room())->percentage(), 41.5f, 0.01f);
     EXPECT_TRUE(traced("sfx-stop-all", ""));
     // The hand points back at the dryer.
     advance(0.1);
-    const eng::Vec2 hand = room()->tapHintLayer()->tapHand()->position();
+    const eng::Vec2 hand = named<HintAnimation>("tapHint", room())->tapHand()->position();
     EXPECT_NEAR(hand.x, 657, 1);
     EXPECT_NEAR(hand.y, 278, 1);
 
@@ -77,14 +77,14 @@ TEST_F(BathDryingTest, LettingTheDryerGoHalfwayKeepsTheProgress) {
     ASSERT_TRUE(room()->dragging());
     EXPECT_EQ(played("blower.mp3"), 1);
     bool air = false;
-    for (eng::Node* c : room()->dragCopy()->children())
+    for (eng::Node* c : named("dragCopy", room())->children())
         air = air || dynamic_cast<eng::ParticleSystem*>(c) != nullptr;
     EXPECT_TRUE(air) << "the dryer blows again";
     Dry(145);
     EXPECT_TRUE(room()->dragging());
     Dry(1);
     EXPECT_FALSE(room()->dragging()) << "100 + 146 steps";
-    EXPECT_FLOAT_EQ(room()->bar()->percentage(), 100.f);
+    EXPECT_FLOAT_EQ(named<eng::ProgressBar>("bar", room())->percentage(), 100.f);
 }
 
 // The copy is 200 x 150; its nozzle is its top-left corner less (15, 15).
@@ -119,7 +119,7 @@ class BathPopupTest : public BathTest {
 };
 
 TEST_F(BathPopupTest, TapsNeverReachTheRoom) {
-    tapNode(popup()->germ(0));
+    tapNode(named<eng::Sprite>("germ" + std::to_string(0), popup()));
     tapContent(700, 300);  // the room's bin corner, outside the germs
     // One log per touch: the popup's; the room's ended handler never ran.
     EXPECT_EQ(touchEndsLogged(), 2);
@@ -127,7 +127,7 @@ TEST_F(BathPopupTest, TapsNeverReachTheRoom) {
 }
 
 TEST_F(BathPopupTest, AGermIsHitOnlyOnce) {
-    eng::Sprite* germ = popup()->germ(1);
+    eng::Sprite* germ = named<eng::Sprite>("germ" + std::to_string(1), popup());
     const eng::Vec2 at = worldCentre(germ);
     tap(at);
     EXPECT_EQ(germ->opacity(), BathViewPopup::kHitOpacity);
@@ -139,17 +139,17 @@ TEST_F(BathPopupTest, AGermIsHitOnlyOnce) {
 }
 
 TEST_F(BathPopupTest, OverlappingGermsGoTogetherAndTheLastClosesThePopup) {
-    eng::Sprite* a = popup()->germ(0);
-    eng::Sprite* b = popup()->germ(2);
+    eng::Sprite* a = named<eng::Sprite>("germ" + std::to_string(0), popup());
+    eng::Sprite* b = named<eng::Sprite>("germ" + std::to_string(2), popup());
     a->stopAllActions();
     b->stopAllActions();
     b->setPosition(a->position() + eng::Vec2{30, 0});
     tap(worldCentre(a) + eng::Vec2{15, 0});
     EXPECT_EQ(played("germ kill 1.mp3"), 2);
-    tapNode(popup()->germ(1));
+    tapNode(named<eng::Sprite>("germ" + std::to_string(1), popup()));
     EXPECT_TRUE(popup()->isGuarded());
     ASSERT_TRUE(advanceUntil([] { return popup() == nullptr; }, 4.0));
-    EXPECT_FALSE(room()->germ(0)->isVisible());
+    EXPECT_FALSE(named<eng::Sprite>("germ" + std::to_string(0), room())->isVisible());
 }
 
 // The close-up's hand is placed once a tool has arrived: beside it, or below a shower's top.
@@ -169,7 +169,7 @@ TEST_F(BathTest, TheCloseUpsHandPointsWhereTheToolArrived) {
         advance(3.0);  // the bottle's hint has come and gone to the bottle
         z->ToolsEntry(c.tool);
         advance(1.8);
-        const eng::Vec2 hand = z->tapHintLayer()->tapHand()->position();
+        const eng::Vec2 hand = named<HintAnimation>("tapHint", z)->tapHand()->position();
         EXPECT_NEAR(hand.x, c.hand.x, 1) << c.tool;
         EXPECT_NEAR(hand.y, c.hand.y, 1) << c.tool;
         z->removeFromParent();
@@ -201,7 +201,7 @@ TEST_F(BathTest, TouchesOffTheDressPickNothingButAreTaken) {
     back();
     frames(2);
     EXPECT_EQ(room(), before);
-    EXPECT_TRUE(room()->tool(BathView::kDress)->isVisible());
+    EXPECT_TRUE(named("dress", room())->isVisible());
 }
 
 // A cancelled touch is logged and lets go as a lift would; the next finger carries nothing.
@@ -213,9 +213,9 @@ TEST_F(BathTest, ACancelledDragLetsGoAsALiftWould) {
     EXPECT_EQ(count(logLines(), "touch cancelled"), 1);
     EXPECT_EQ(touchEndsLogged(), 0);
     EXPECT_FALSE(room()->dragging());
-    EXPECT_EQ(room()->dragCopy(), nullptr);
-    EXPECT_TRUE(room()->tool(BathView::kDress)->isVisible());
-    EXPECT_EQ(room()->tool(BathView::kDress)->tag(), 0);
+    EXPECT_FALSE(hasNamed("dragCopy", room()));
+    EXPECT_TRUE(named("dress", room())->isVisible());
+    EXPECT_EQ(named("dress", room())->tag(), 0);
     downAt({200, 300}, 1);
     moveTo({210, 300}, 1);
     EXPECT_FALSE(room()->dragging());
@@ -237,24 +237,24 @@ class BathZoomTest : public BathTest {
         PickZoomTool(tool);
         ASSERT_TRUE(z->dragging());
     }
-    eng::Vec2 Hand() const { return z->tapHintLayer()->tapHand()->position(); }
+    eng::Vec2 Hand() const { return named<HintAnimation>("tapHint", z)->tapHand()->position(); }
     BathViewZoom* z = nullptr;
 };
 
 TEST_F(BathZoomTest, ARubbingToolLetGoKeepsItsFoamAndContinues) {
     Offer(BathViewZoom::ShampooHand);
     rub(bathtest::kFoamA, bathtest::kFoamB, 100);
-    EXPECT_EQ(z->foam1()->opacity(), 100);
-    EXPECT_EQ(z->dirt()->opacity(), 155);
+    EXPECT_EQ(named("foam1", z)->opacity(), 100);
+    EXPECT_EQ(named("dirt", z)->opacity(), 155);
     upAt(bathtest::kFoamB);
     EXPECT_FALSE(z->dragging());
-    EXPECT_EQ(z->dragCopy(), nullptr);
-    EXPECT_TRUE(z->tool(BathViewZoom::ShampooHand)->isVisible());
+    EXPECT_FALSE(hasNamed("dragCopy", z));
+    EXPECT_TRUE(named("shampooHand", z)->isVisible());
     EXPECT_TRUE(traced("sfx-stop-all", ""));
     frames(1);
     EXPECT_NEAR(Hand().x, 658, 1) << "at the tool itself";
     EXPECT_NEAR(Hand().y, 653, 1);
-    EXPECT_EQ(z->foam1()->opacity(), 100);
+    EXPECT_EQ(named("foam1", z)->opacity(), 100);
 
     down(tapPoint);
     ASSERT_TRUE(z->dragging());
@@ -268,18 +268,18 @@ TEST_F(BathZoomTest, TheShampooCountsTheCopysCentre) {
     // The foam spans x 166 to 586; the hand is 200 wide.
     moveTo({600, 642});
     moveTo({590, 650});
-    EXPECT_EQ(z->foam1()->opacity(), 0);
+    EXPECT_EQ(named("foam1", z)->opacity(), 0);
     moveTo({586, 642});
-    EXPECT_EQ(z->foam1()->opacity(), 1);
+    EXPECT_EQ(named("foam1", z)->opacity(), 1);
 }
 
 TEST_F(BathZoomTest, AShowerLetGoStopsAndRunsAgainWhenTakenUp) {
-    z->foam1()->setOpacity(255);
+    named("foam1", z)->setOpacity(255);
     Offer(BathViewZoom::Shower);
     EXPECT_EQ(played("shower.mp3"), 1);
     const int moves = rubWhile({300, 900}, {340, 900}, 40, [] { return true; });
     EXPECT_EQ(moves, 40);
-    EXPECT_EQ(z->foam1()->opacity(), 255 - 20);
+    EXPECT_EQ(named("foam1", z)->opacity(), 255 - 20);
     upAt({340, 900});
     EXPECT_TRUE(traced("sfx-stop-all", ""));
     frames(1);
@@ -287,18 +287,18 @@ TEST_F(BathZoomTest, AShowerLetGoStopsAndRunsAgainWhenTakenUp) {
     EXPECT_NEAR(Hand().y, 1052, 1);
     PickZoomTool(BathViewZoom::Shower);
     EXPECT_EQ(played("shower.mp3"), 2);
-    EXPECT_EQ(z->dragCopy()->position(), z->tool(BathViewZoom::Shower)->position());
+    EXPECT_EQ(named("dragCopy", z)->position(), named("shower", z)->position());
 }
 
 TEST_F(BathZoomTest, TheShowerSpraysDownOntoThePandaInTheTub) {
-    z->foam1()->setOpacity(255);
+    named("foam1", z)->setOpacity(255);
     Offer(BathViewZoom::Shower);
     moveTo({340, 900});
     const eng::ParticleSystem* spray = nullptr;
-    for (const eng::Node* child : z->dragCopy()->children())
+    for (const eng::Node* child : named("dragCopy", z)->children())
         if (auto* p = dynamic_cast<const eng::ParticleSystem*>(child)) spray = p;
     ASSERT_NE(spray, nullptr);
-    EXPECT_TRUE(sprayFallsOn(spray, z->foam1()));
+    EXPECT_TRUE(sprayFallsOn(spray, named("foam1", z)));
     upAt({340, 900});
 }
 
@@ -306,15 +306,15 @@ TEST_F(BathZoomTest, TheShowerSpraysDownOntoThePandaInTheTub) {
 TEST_F(BathZoomTest, TheBottleTiltsOnceAndTheRoomBelowPicksNothing) {
     clearTrace();
     tapAt({504, 826});
-    EXPECT_EQ(z->bottle()->rotation(), 0.f) << "tilting, not yet tilted";
+    EXPECT_EQ(named("bottle", z)->rotation(), 0.f) << "tilting, not yet tilted";
     tapAt({504, 826});  // while it tilts
     EXPECT_EQ(played("TapSound.mp3"), 1);
     // Both taps ended in the room only: the close-up is locked from the first.
     EXPECT_EQ(touchEndsLogged(), 2);
     advance(2.1);
     // As in play, the dress has gone into the bin.
-    room()->tool(BathView::kDress)->setVisible(false);
-    room()->tool(BathView::kDress)->setTag(BathView::kInUseTag);
+    named("dress", room())->setVisible(false);
+    named("dress", room())->setTag(BathView::kInUseTag);
     clearTrace();
     tapAt({380, 443});
     EXPECT_FALSE(room()->dragging());

@@ -31,6 +31,12 @@ class BathTest : public shelltest::ShellTest {
     }
     static BathViewPopup* popup() { return child<BathViewPopup>(); }
     static BathViewZoom* zoom() { return child<BathViewZoom>(); }
+    // A close-up tool by its number.
+    static eng::Node* zoomTool(const BathViewZoom* z, int tool) {
+        static const char* const names[] = {"shampooHand", "shower", "soap",     "sponge",
+                                            "showerAgain", "towel",  "rubberToy"};
+        return named(names[tool], z);
+    }
 
     // Stage 1: the dress from the body into the bin's mouth.
     void Undress() {
@@ -44,13 +50,14 @@ class BathTest : public shelltest::ShellTest {
     void TapGerms() {
         ASSERT_TRUE(advanceUntil([] { return popup() && !popup()->isGuarded(); }, 8.0));
         for (int i = 0; i < 3; ++i)
-            tapNode(popup()->germ(i));
+            tapNode(named<eng::Sprite>("germ" + std::to_string(i), popup()));
     }
     // Waits for the close-up, lets the bottle arrive and taps it.
     void TapBottle() {
         ASSERT_TRUE(advanceUntil(
             [] {
-                return zoom() && zoom()->scale() == 1.f && !zoom()->bottle()->hasRunningAction();
+                return zoom() && zoom()->scale() == 1.f &&
+                       !named("bottle", zoom())->hasRunningAction();
             },
             8.0));
         advance(0.1);
@@ -62,12 +69,14 @@ class BathTest : public shelltest::ShellTest {
         ASSERT_TRUE(advanceUntil(
             [tool] {
                 BathViewZoom* z = zoom();
-                return z && !z->isGuarded() && z->tool(tool)->tag() != BathViewZoom::kInUseTag &&
-                       !z->tool(tool)->hasRunningAction() && z->tool(tool)->positionX() < 768;
+                return z && !z->isGuarded() &&
+                       zoomTool(z, tool)->tag() != BathViewZoom::kInUseTag &&
+                       !zoomTool(z, tool)->hasRunningAction() &&
+                       zoomTool(z, tool)->positionX() < 768;
             },
             10.0))
             << "tool " << tool;
-        tapPoint = worldCentre(zoom()->tool(tool));
+        tapPoint = worldCentre(zoomTool(zoom(), tool));
         down(tapPoint);
     }
     // What a rub goes on while: the tool is not yet let go by the scene (its stage ended).
@@ -79,8 +88,8 @@ class BathTest : public shelltest::ShellTest {
         ASSERT_TRUE(advanceUntil(
             [] {
                 return room() && !room()->isGuarded() &&
-                       room()->tool(BathView::kDryer)->positionX() < 700 &&
-                       !room()->tool(BathView::kDryer)->hasRunningAction();
+                       named("dryer", room())->positionX() < 700 &&
+                       !named("dryer", room())->hasRunningAction();
             },
             10.0));
         downAt({657, 278});

@@ -20,8 +20,8 @@ TEST_F(BathTest, PlaysThroughEveryStageToTheNextLevel) {
     // Undress: the throw locks the room for 6 s and the popup opens 5.5 s later.
     Undress();
     EXPECT_EQ(count(logLines(), "Done"), 1);
-    EXPECT_FALSE(room()->tool(BathView::kDress)->isVisible());
-    EXPECT_EQ(room()->tool(BathView::kDress)->tag(), BathView::kInUseTag);
+    EXPECT_FALSE(named("dress", room())->isVisible());
+    EXPECT_EQ(named("dress", room())->tag(), BathView::kInUseTag);
     EXPECT_TRUE(room()->isGuarded());
     const double thrown = now();
     ASSERT_TRUE(advanceUntil([] { return popup() != nullptr; }, 7.0));
@@ -34,7 +34,7 @@ TEST_F(BathTest, PlaysThroughEveryStageToTheNextLevel) {
     ASSERT_TRUE(advanceUntil([] { return popup() == nullptr; }, 4.0));
     EXPECT_NEAR(now() - lastGerm, 3.1, 0.05);
     for (int i = 0; i < 3; ++i)
-        EXPECT_FALSE(room()->germ(i)->isVisible());
+        EXPECT_FALSE(named<eng::Sprite>("germ" + std::to_string(i), room())->isVisible());
 
     // The close-up opens 2.5 s after the popup reported back.
     const double germsDone = now();
@@ -47,43 +47,43 @@ TEST_F(BathTest, PlaysThroughEveryStageToTheNextLevel) {
     // Shampoo hand: 246 rub events raise the foam to its threshold.
     PickZoomTool(BathViewZoom::ShampooHand);
     EXPECT_EQ(rubWhile(bathtest::kFoamA, bathtest::kFoamB, 400, zoomDragging), 246);
-    EXPECT_EQ(z->foam1()->opacity(), 255);
-    EXPECT_EQ(z->dirt()->opacity(), 0);
+    EXPECT_EQ(named("foam1", z)->opacity(), 255);
+    EXPECT_EQ(named("dirt", z)->opacity(), 0);
     EXPECT_TRUE(z->isGuarded());
     upAt(bathtest::kFoamB);
 
     // Shower: one step per 0.03 s at most, so a move every frame counts every other one.
     PickZoomTool(BathViewZoom::Shower);
     ASSERT_TRUE(z->dragging());
-    EXPECT_FLOAT_EQ(z->dragCopy()->anchorPoint().y, 1.f);
+    EXPECT_FLOAT_EQ(named("dragCopy", z)->anchorPoint().y, 1.f);
     moveTo({300, 1100});
     moveTo({320, 1100});  // same frame: refused by the step limit
-    EXPECT_EQ(z->foam1()->opacity(), 254);
-    EXPECT_FLOAT_EQ(z->dragCopy()->positionY(), z->tool(BathViewZoom::Shower)->positionY());
+    EXPECT_EQ(named("foam1", z)->opacity(), 254);
+    EXPECT_FLOAT_EQ(named("dragCopy", z)->positionY(), named("shower", z)->positionY());
     const int showerEvents = rubWhile({300, 900}, {340, 900}, 1000, zoomDragging);
     EXPECT_GE(showerEvents, 2 * 244);
-    EXPECT_EQ(z->foam1()->opacity(), 9);
+    EXPECT_EQ(named("foam1", z)->opacity(), 9);
     upAt({340, 900});
 
     PickZoomTool(BathViewZoom::Soap);
     EXPECT_EQ(rubWhile(bathtest::kFoamA, bathtest::kFoamB, 400, zoomDragging), 246);
     upAt(bathtest::kFoamB);
-    EXPECT_EQ(z->foam2()->opacity(), 255);
+    EXPECT_EQ(named("foam2", z)->opacity(), 255);
 
     PickZoomTool(BathViewZoom::Sponge);
     EXPECT_EQ(rubWhile(bathtest::kFoamA, bathtest::kFoamB, 400, zoomDragging), 246 - 9);
     upAt(bathtest::kFoamB);
-    EXPECT_EQ(z->foam2()->opacity(), 0);
+    EXPECT_EQ(named("foam2", z)->opacity(), 0);
 
     PickZoomTool(BathViewZoom::ShowerAgain);
     rubWhile({300, 900}, {340, 900}, 1000, zoomDragging);
     upAt({340, 900});
-    EXPECT_EQ(z->water()->opacity(), 246);
+    EXPECT_EQ(named("water", z)->opacity(), 246);
 
     PickZoomTool(BathViewZoom::Towel);
     EXPECT_EQ(rubWhile(bathtest::kFoamA, bathtest::kFoamB, 400, zoomDragging), 246 - 9);
     upAt(bathtest::kFoamB);
-    EXPECT_EQ(z->water()->opacity(), 0);
+    EXPECT_EQ(named("water", z)->opacity(), 0);
 
     // The toy swims once it touches the water; the close-up closes 4.5 s + 0.5 s later.
     PickZoomTool(BathViewZoom::RubberToy);
@@ -96,30 +96,30 @@ TEST_F(BathTest, PlaysThroughEveryStageToTheNextLevel) {
     ASSERT_TRUE(advanceUntil([] { return zoom() == nullptr; }, 6.0));
     EXPECT_NEAR(now() - toyIn, 5.0, 0.05);
     EXPECT_EQ(count(logLines(), "Done"), 1 + 4 + 1);
-    EXPECT_FALSE(room()->dirt()->isVisible());
+    EXPECT_FALSE(named("dirt", room())->isVisible());
 
     // Drying: the hand points at the dryer's arrival place once it is there.
     advance(2.8);
-    const eng::Vec2 hand = room()->tapHintLayer()->tapHand()->position();
+    const eng::Vec2 hand = named<HintAnimation>("tapHint", room())->tapHand()->position();
     EXPECT_NEAR(hand.x, 637, 1);
     EXPECT_NEAR(hand.y, 278, 1);
     PickDryer();
-    EXPECT_TRUE(room()->barFrame()->isVisible());
+    EXPECT_TRUE(named("barFrame", room())->isVisible());
     EXPECT_EQ(played("blower.mp3"), 1);
     int steps = 0;
     while (room()->dragging() && steps < 400) {
         moveTo(steps % 2 ? bathtest::kDryB : bathtest::kDryA);
         ++steps;
         if (steps == 240) {
-            EXPECT_LT(room()->bar()->percentage(), 100.f);
+            EXPECT_LT(named<eng::ProgressBar>("bar", room())->percentage(), 100.f);
         }
         if (steps == 241) {
-            EXPECT_FLOAT_EQ(room()->bar()->percentage(), 100.f);
+            EXPECT_FLOAT_EQ(named<eng::ProgressBar>("bar", room())->percentage(), 100.f);
         }
     }
     EXPECT_EQ(steps, 246);
     EXPECT_EQ(room()->dryingCounter(), 0);
-    EXPECT_FALSE(room()->barFrame()->isVisible());
+    EXPECT_FALSE(named("barFrame", room())->isVisible());
     upAt(bathtest::kDryB);
     EXPECT_FALSE(named("nextButton", panel)->isVisible());
     advance(2.6);

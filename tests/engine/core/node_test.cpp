@@ -53,16 +53,18 @@ TEST_F(NodeTest, ChildByTagAndNameAndDescendantByNameFindTheFirstMatch) {
     EXPECT_EQ(p->childByName("x"), a);
     EXPECT_EQ(p->childByTag(8), nullptr);
     EXPECT_EQ(p->childByName("y"), nullptr);
-    // Below the children, the first in depth-first child order: a's grandchild before b.
+    // Below the children, the nearest: b's child before a's grandchild, though a comes first.
     Node* deep = Node::create();
     deep->setName("z");
-    Node* later = Node::create();
-    later->setName("z");
+    Node* near = Node::create();
+    near->setName("z");
     Node* mid = Node::create();
     mid->addChild(deep);
     a->addChild(mid);
-    b->addChild(later);
+    b->addChild(near);
     EXPECT_EQ(p->childByName("z"), nullptr);
+    EXPECT_EQ(p->descendantByName("z"), near);
+    near->removeFromParent();
     EXPECT_EQ(p->descendantByName("z"), deep);
     EXPECT_EQ(p->descendantByName("x"), a);
     EXPECT_EQ(p->descendantByName("y"), nullptr);
