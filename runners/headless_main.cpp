@@ -1,5 +1,6 @@
 // brimwell-headless: the game with no window, at fixed 1/60 s frames of game time, as fast as
 // the processor allows; scripted input, a trace, screenshots.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+constexpr uint32_t kDefaultSeed = 1;
 
 const char* kUsage =
     "usage: brimwell-headless [--screen WxH] [--seed N] [--writable DIR] [--until SECONDS]\n"
@@ -109,7 +111,12 @@ int main(int argc, char** argv) {
                      shots.last(), until);
         return 2;
     }
-    if (!recordFile.empty()) runner::ensureSeed(options);
+    // A run is its seed and its input: one given none is the run the playthrough scripts and the
+    // tests are timed for, the same every time (a replay has taken its recording's by now).
+    if (!options.seeded) {
+        options.seed = kDefaultSeed;
+        options.seeded = true;
+    }
 
     if (!traceFile.empty() && !eng::Trace::get().setOutputFile(traceFile)) {
         std::fprintf(stderr, "brimwell-headless: cannot write trace %s\n", traceFile.c_str());

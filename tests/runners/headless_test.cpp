@@ -102,6 +102,22 @@ TEST_F(Headless, SameSeedAndScriptGiveTheSameTrace) {
     EXPECT_EQ(a, slurp(path("b.txt")));
 }
 
+// Without --seed a run is still the one the playthrough scripts were timed for: the bath's
+// praise, drawn at random after each finished step, is the same as with the seed the tests use.
+TEST_F(Headless, ARunWithoutASeedIsTheRunOfSeedOne) {
+    const std::string script = std::string(BRIMWELL_TESTS_DIR) + "/scripts/bath.txt";
+    for (const char* seed : {"--seed 1", "", ""}) {
+        fs::remove_all(path("w"));
+        const std::string trace = path(*seed ? "seeded.txt" : "unseeded.txt");
+        const Outcome r = runHeadless(std::string(seed) + " --until 50 --writable " + path("w") +
+                                      " --script " + script + " --trace " + trace);
+        ASSERT_EQ(r.status, 0) << r.out;
+        const std::string seeded = slurp(path("seeded.txt"));
+        EXPECT_NE(seeded.find("log Done"), std::string::npos);
+        EXPECT_EQ(slurp(trace), seeded) << "run " << (*seed ? "with" : "without") << " --seed";
+    }
+}
+
 TEST_F(Headless, AScriptErrorStopsBeforeTheGameStarts) {
     const std::string script = write("bad.txt", "at 1 tap 10 10\nat 2 wiggle 3 4\n");
     const Outcome r = runHeadless("--writable " + path("w") + " --script " + script + " --trace " +
