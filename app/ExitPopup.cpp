@@ -44,8 +44,7 @@ bool ExitPopup::init() {
     // opens after this one cannot take the touches meant for the visible dialog.
     setGlobalZOrder(kGlobalZ);
 
-    scheduleOnce(
-        "setTouchRegister", [this](float) { setTouchRegister(); }, 0);
+    registerTouchAfter(0);
     return true;
 }
 

@@ -22,8 +22,7 @@ eng::ProgressBar* BuildLoadingLayout(eng::Node* layer, eng::Vec2 barPosition) {
     bar->setBarChangeRate({1, 0});
     bar->setPercentage(0);
     bar->setName("loadingBar");
-    const eng::Size back = barBack->contentSize();
-    bar->setPosition(back.width * 0.5f, back.height * 0.5f);
+    bar->setPosition(CentreOf(barBack));
     barBack->addChild(bar);
     return bar;
 }

@@ -1,5 +1,6 @@
 #include "kit/Helpers.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/action.h"
@@ -36,6 +37,15 @@ constexpr int kPraiseDraws = 15;
 constexpr double kPraiseThrottle = 3.0;
 
 }  // namespace
+
+eng::Vec2 CentreOf(const eng::Node* node) {
+    const eng::Size s = node->contentSize();
+    return {s.width / 2, s.height / 2};
+}
+
+void AddOpacity(eng::Sprite* sprite, int delta) {
+    sprite->setOpacity(static_cast<uint8_t>(std::clamp(sprite->opacity() + delta, 0, 255)));
+}
 
 eng::Sprite* createSprite(eng::Node* parent, const std::string& file, eng::Vec2 position) {
     return place(parent, eng::Sprite::create(file), position);

@@ -16,6 +16,12 @@ class Label;
 class SkeletonNode;
 }  // namespace eng
 
+// The middle of a node's content, in its own space: where a child stands centred on it.
+eng::Vec2 CentreOf(const eng::Node* node);
+
+// The sprite's opacity moved by `delta`, held within 0..255.
+void AddOpacity(eng::Sprite* sprite, int delta);
+
 // A sprite from an image file at `position` in the parent's space, added with z-order 0.
 eng::Sprite* createSprite(eng::Node* parent, const std::string& file, eng::Vec2 position);
 // As above, then its local z-order is set to `z` (added first, reordered after).

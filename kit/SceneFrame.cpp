@@ -13,6 +13,7 @@ namespace {
 constexpr int kSettingPanelZ = 1000;
 const std::string kEnableTouchKey = "EnableTouch";
 const std::string kEnableBackKeyKey = "EnableBackKey";
+const std::string kRegisterTouchKey = "registerTouch";
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -184,6 +185,11 @@ void ListenerFrameLayer::registerTouch() {
     auto keys = std::make_unique<eng::KeyListener>();
     keys->onReleased = [this](eng::KeyCode key) { onKeyReleased(key); };
     keyListener = addKeyListener(std::move(keys));
+}
+
+void ListenerFrameLayer::registerTouchAfter(float seconds) {
+    scheduleOnce(
+        kRegisterTouchKey, [this](float) { registerTouch(); }, seconds);
 }
 
 void ListenerFrameLayer::DisableTouch() {

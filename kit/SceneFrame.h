@@ -155,6 +155,8 @@ class ListenerFrameLayer : public FramedLayer {
     void registerTouch();
     // The name Alphabet, Balloon and ExitPopup use for registerTouch().
     void setTouchRegister() { registerTouch(); }
+    // registerTouch() once, `seconds` from now: the layer hears nothing until then.
+    void registerTouchAfter(float seconds);
 
     void DisableTouch();
     void EnableTouch();

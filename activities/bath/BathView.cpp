@@ -124,8 +124,7 @@ void BathView::BuildLayout() {
     progressBack->setVisible(false);
     progressBack->setName("barFrame");
     progressBar = eng::ProgressBar::create(eng::Sprite::create("BV_ProgressFront.png"));
-    const eng::Size frame = progressBack->contentSize();
-    progressBar->setPosition(frame.width * 0.5f, frame.height * 0.5f);
+    progressBar->setPosition(CentreOf(progressBack));
     progressBar->setMidpoint({0, 0});
     progressBar->setBarChangeRate({1, 0});
     progressBar->setPercentage(0);

@@ -122,10 +122,6 @@ const RubRow* RubFor(int tool) {
 // A shower rinses at most one step in this time.
 constexpr double kShowerStep = 0.03;
 
-void AddOpacity(eng::Sprite* s, int delta) {
-    s->setOpacity(static_cast<uint8_t>(std::clamp(s->opacity() + delta, 0, 255)));
-}
-
 }  // namespace
 
 bool BathViewZoom::init() {

@@ -391,9 +391,7 @@ void CareView::UseXRay() {
     copy->runAction(eng::sequence(
         eng::moveTo(0.5, kXRayPlace), eng::callWithNode([](eng::Node* xray) {
             // The fracture shows through the X-ray.
-            const eng::Size size = xray->contentSize();
-            eng::Sprite* bones = createSprite(xray, "CV_UseTool_Xrayfront2.png",
-                                              {size.width * 0.5f, size.height * 0.5f});
+            eng::Sprite* bones = createSprite(xray, "CV_UseTool_Xrayfront2.png", CentreOf(xray));
             bones->setOpacity(0);
             bones->runAction(eng::fadeTo(6.5, 255));
         }),

@@ -166,8 +166,7 @@ void Dental::createAll() {
     progressBar = eng::ProgressBar::create(eng::Sprite::create("BV_ProgressFront.png"));
     progressBar->setMidpoint({0, 1});
     progressBar->setBarChangeRate({1, 0});
-    const eng::Size frame = progressBack->contentSize();
-    progressBar->setPosition(frame.width * 0.5f, frame.height * 0.5f);
+    progressBar->setPosition(CentreOf(progressBack));
     progressBack->addChild(progressBar);
     progressHome = kProgressHome;
 

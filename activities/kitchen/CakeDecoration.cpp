@@ -70,8 +70,7 @@ bool CakeDecoration::init() {
     scrollViews[0]->setPosition(strip.width / 2, strip.height / 2);
     scrollViews[0]->scrollToRight(0.1f);
     slideStrip(0);
-    scheduleOnce(
-        "registerTouch", [this](float) { registerTouch(); }, 2.0f);
+    registerTouchAfter(2.0f);
     return true;
 }
 

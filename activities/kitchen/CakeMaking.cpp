@@ -67,7 +67,7 @@ bool CakeMaking::init() {
     if (!initCooking("CM_BG.png", kBackgroundAt)) return false;
     createPanel();
     tapHint->ShowTapHintHand(toolHome[0], 0, 0);
-    registerTouchLater();
+    registerTouchAfter(2.0f);
     return true;
 }
 

@@ -19,11 +19,6 @@ bool CookingLayer::initCooking(const char* backgroundFile, eng::Vec2 backgroundA
     return background != nullptr;
 }
 
-void CookingLayer::registerTouchLater() {
-    scheduleOnce(
-        "registerTouch", [this](float) { registerTouch(); }, 2.0f);
-}
-
 bool CookingLayer::canPick(int tool) const {
     const eng::Sprite* sprite = panelTools[static_cast<size_t>(tool)];
     return tool != selectedTool && sprite->scaleX() > 0 && sprite->opacity() == 255 &&

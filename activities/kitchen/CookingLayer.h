@@ -46,8 +46,6 @@ class CookingLayer : public ListenerFrameLayer {
   protected:
     // The hint layers, the dimmer over the hub and the background, in that order.
     bool initCooking(const char* backgroundFile, eng::Vec2 backgroundAt);
-    // registerTouch once, 2.0 s after creation.
-    void registerTouchLater();
 
     // The hand on tool `tool` once `delay` has passed, or, when that tool can no longer be
     // picked by then, on the first one that can.

@@ -46,11 +46,6 @@ struct DecorationPlace {
 constexpr DecorationPlace kDecorationPlaces[] = {
     {true, {}}, {true, {}}, {false, {87.9f, 81.96f}}, {false, {85, 91}}};
 
-eng::Vec2 centreOf(const eng::Node* node) {
-    const eng::Size s = node->contentSize();
-    return {s.width / 2, s.height / 2};
-}
-
 }  // namespace
 
 eng::Scene* Panda_Eating::createScene() {
@@ -76,12 +71,11 @@ bool Panda_Eating::init() {
     thinkingPopup = createSprite(this, "C_ThinkingPopup.png", kBubbleAt);
     thinkingPopup->setAnchorPoint(kBubbleAnchor);
     thinkingPopup->setScale(0);
-    thinkingThumb = createSprite(thinkingPopup, kWishFiles[0], centreOf(thinkingPopup));
+    thinkingThumb = createSprite(thinkingPopup, kWishFiles[0], CentreOf(thinkingPopup));
 
     ShowThinkingPopup(0);
     createPanel();
-    scheduleOnce(
-        "registerTouch", [this](float) { registerTouch(); }, 2.0f);
+    registerTouchAfter(2.0f);
     return true;
 }
 
@@ -96,7 +90,7 @@ void Panda_Eating::createPanel() {
     for (size_t k = 0; k < cakeDecorations.size(); ++k) {
         const DecorationPlace& place = kDecorationPlaces[k];
         cakeDecorations[k] = createSprite(cake, CakeDecoration::UseFile(static_cast<int>(k) + 1, 1),
-                                          place.centred ? centreOf(cake) : place.at, kDecorationZ);
+                                          place.centred ? CentreOf(cake) : place.at, kDecorationZ);
         cakeDecorations[k]->setOpacity(0);
     }
 }

@@ -63,7 +63,7 @@ bool RiseMaking::init() {
                                             ToolEntry(panelTools[kBowl], toolHome[kBowl], 0);
                                             tapHint->ShowTapHintHand(toolHome[kBowl], 0, 1.0);
                                         })));
-    registerTouchLater();
+    registerTouchAfter(2.0f);
     return true;
 }
 
@@ -128,8 +128,7 @@ void RiseMaking::createPanel() {
     if (eng::Sprite* front = eng::Sprite::create("BV_ProgressFront.png")) {
         progressBar = eng::ProgressBar::create(front);
         if (progressBar) {
-            const eng::Size back = progressBackSprite->contentSize();
-            progressBar->setPosition(back.width / 2, back.height / 2);
+            progressBar->setPosition(CentreOf(progressBackSprite));
             progressBar->setMidpoint({0, 0.5f});
             progressBar->setBarChangeRate({1, 0});
             progressBar->setPercentage(0);

@@ -41,7 +41,7 @@ eng::ActionPtr spinIn() {
 
 // A mark over a picture that swells twice, between 1.4 and `second`, and goes.
 void flashMark(eng::Sprite* picture, const char* file, float second) {
-    eng::Sprite* mark = createSprite(picture, file, playroom::CentreOf(picture));
+    eng::Sprite* mark = createSprite(picture, file, CentreOf(picture));
     mark->runAction(eng::sequence(
         eng::repeat(eng::sequence(eng::scaleTo(0.1, 1.4f), eng::scaleTo(0.1, second)), 2),
         eng::removeSelf()));

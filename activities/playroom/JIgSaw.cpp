@@ -71,8 +71,7 @@ bool JIgSaw::init() {
     for (int slot = 0; slot < kTraySlots; ++slot)
         offer(order[static_cast<size_t>(slot)], kTray[static_cast<size_t>(slot)]);
 
-    scheduleOnce(
-        "registerTouch", [this](float) { registerTouch(); }, kRegisterAfter);
+    registerTouchAfter(kRegisterAfter);
     return true;
 }
 

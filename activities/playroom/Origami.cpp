@@ -49,13 +49,12 @@ bool Origami::init() {
     paper = createSprite(this, paperFile(figure_, 1), kPaperAt);
     if (!paper) return false;
     paper->setTag(1);
-    const eng::Vec2 centre = playroom::CentreOf(paper);
+    const eng::Vec2 centre = CentreOf(paper);
     faceOnPaper = createSprite(paper, playroom::FileName("O_Face%d.png", face_),
                                {centre.x, centre.y + (figure_ == 3 ? kFaceLow : kFaceHigh)});
 
     if (hint) hint->ShowTapHintHand(kPaperAt, 0, kHandDelay);
-    scheduleOnce(
-        "registerTouch", [this](float) { registerTouch(); }, kRegisterAfter);
+    registerTouchAfter(kRegisterAfter);
     return true;
 }
 

@@ -52,8 +52,7 @@ bool PandaPlaying::init() {
     if (settingPanel) settingPanel->setLocalZOrder(0);
 
     createToys();
-    scheduleOnce(
-        "registerTouch", [this](float) { registerTouch(); }, kRegisterAfter);
+    registerTouchAfter(kRegisterAfter);
     return true;
 }
 

@@ -22,11 +22,6 @@ void playroom::PressClose(ListenerFrameLayer* layer, eng::Node* closeButton) {
     layer->HoldTouchOFF(kCloseLock);
 }
 
-eng::Vec2 playroom::CentreOf(const eng::Node* node) {
-    const eng::Size s = node->contentSize();
-    return {s.width / 2, s.height / 2};
-}
-
 bool playroom::TakeLockedTap(eng::Node* node, eng::Vec2 point) {
     if (!node->boundingBox().contains(point) || node->runningActionCount() != 1) return false;
     TapButtonSound();

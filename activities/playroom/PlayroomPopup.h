@@ -26,9 +26,6 @@ void LeaveToLevelScreen();
 // An asset name made from a printf format with one or two numbers ("PP_Level%d.png").
 std::string FileName(const char* format, int a, int b = 0);
 
-// The centre of a node's content, in its own space (where a child sits centred on it).
-eng::Vec2 CentreOf(const eng::Node* node);
-
 // The parent of `node` when it is a T (the class a game reports to), else null.
 template <class T>
 T* ParentAs(const eng::Node* node) {

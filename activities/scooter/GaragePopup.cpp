@@ -14,8 +14,7 @@ bool GaragePopup::initPopup(const char* panelImage) {
     if (!ListenerFrameLayer::init()) return false;
     AddPopupDimmer(this);
     panel = createSprite(this, panelImage, kPanelAt);
-    scheduleOnce(
-        "registerTouch", [this](float) { registerTouch(); }, kListenAfter);
+    registerTouchAfter(kListenAfter);
     return panel != nullptr;
 }
 

@@ -67,8 +67,7 @@ void TyrePopup::createLayout() {
 
     progressBack = createSprite(this, "BV_ProgressBack.png", kBarParked, kBarZ);
     progressBar = eng::ProgressBar::create(eng::Sprite::create("BV_ProgressFront.png"));
-    const eng::Size frame = progressBack->contentSize();
-    progressBar->setPosition(frame.width / 2, frame.height / 2);
+    progressBar->setPosition(CentreOf(progressBack));
     progressBar->setMidpoint({0, 1});
     progressBar->setBarChangeRate({1, 0});
     progressBar->setPercentage(0);

@@ -104,7 +104,3 @@ void ToyRepairCloseUp::CloseAndReport(int stage) {
         if (auto* hub = dynamic_cast<ToyRepair*>(parent())) hub->ItemCome(stage);
     });
 }
-
-void ToyRepairCloseUp::AddOpacity(eng::Sprite* sprite, int delta) {
-    sprite->setOpacity(static_cast<uint8_t>(std::clamp(sprite->opacity() + delta, 0, 255)));
-}

@@ -64,8 +64,6 @@ class ToyRepairCloseUp : public GuardFrameLayer {
     // `stage` is done and leaves the graph.
     void CloseAndReport(int stage);
 
-    static void AddOpacity(eng::Sprite* sprite, int delta);
-
     eng::Sprite* background = nullptr;
     std::vector<eng::Sprite*> tools;
     eng::Weak<eng::Sprite> dragSprite;

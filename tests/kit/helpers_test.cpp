@@ -128,6 +128,23 @@ TEST_F(CreateHelpersTest, SpriteWithZOrderDrawsByThatOrder) {
     EXPECT_LT(at(copy), at(front));
 }
 
+TEST_F(CreateHelpersTest, CentreAndOpacitySteps) {
+    eng::Layer* layer = runActivityLayer();
+    eng::Sprite* sprite = createSprite(layer, "BV_BG.png", {10, 20});
+    const eng::Size size = sprite->contentSize();
+    ASSERT_GT(size.width, 0);
+    EXPECT_EQ(CentreOf(sprite), (eng::Vec2{size.width / 2, size.height / 2}));
+
+    const struct {
+        int from, delta, to;
+    } steps[] = {{100, 1, 101}, {100, -1, 99}, {250, 10, 255}, {5, -10, 0}, {0, -1, 0}};
+    for (const auto& step : steps) {
+        sprite->setOpacity(static_cast<uint8_t>(step.from));
+        AddOpacity(sprite, step.delta);
+        EXPECT_EQ(sprite->opacity(), step.to) << step.from << " " << step.delta;
+    }
+}
+
 TEST_F(CreateHelpersTest, LabelAlwaysAtZOneWithItsTag) {
     eng::Layer* layer = runActivityLayer();
     eng::Label* label = createLabelSystem(layer, "12", "Arial", 100, 200, 40, {255, 0, 0}, 77);
