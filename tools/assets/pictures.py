@@ -27,7 +27,7 @@ import math
 import random
 import re
 
-from PIL import Image, ImageDraw, ImageFont
+from PIL import Image, ImageChops, ImageDraw, ImageFont
 
 FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 BOLD_FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
@@ -550,7 +550,12 @@ def render(name, size, colour, label, style):
         if "label" in op.opts:  # an explicit label box wins, whichever operation gives it
             label_box, label_where, label_fill = _box(safe, op.opts["label"], k), "mid", c
     if k > 1:
+        # The filter rings next to an edge and leaves pixels the shape wholly covers a shade
+        # short of opaque; the renderer copies and hides beneath only what is fully opaque.
+        covered = img.getchannel("A").resize((w0, h0), Image.Resampling.BOX).point(
+            lambda v: 255 if v == 255 else 0)
         img = img.convert("RGBa").resize((w0, h0), Image.Resampling.LANCZOS).convert("RGBA")
+        img.putalpha(ImageChops.lighter(img.getchannel("A"), covered))
         label_box = tuple(v / k for v in label_box)
     _label(img, label, label_box, label_where, label_fill)
     return img, keep_rgba
@@ -561,4 +566,28 @@ def save_png(img, keep_rgba, path):
         img.save(path, format="PNG", optimize=True)
         return
     pal = img.quantize(colors=64, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.NONE)
-    pal.save(path, format="PNG", optimize=True)
+    _keep_opaque(pal, img).save(path, format="PNG", optimize=True)
+
+
+def _keep_opaque(pal, img):
+    """The palette picture with every pixel that is opaque in the drawing opaque again.
+
+    The quantizer averages alpha with the colours and gives opaque pixels entries of alpha 254;
+    such a pixel gets a twin of its entry with alpha 255."""
+    indices = Image.frombytes("L", pal.size, pal.tobytes())
+    count = indices.getextrema()[1] + 1
+    entries = pal.getpalette(rawmode="RGBA")[: 4 * count]
+    entries = [tuple(entries[i : i + 4]) for i in range(0, len(entries), 4)]
+    opaque = img.getchannel("A").point(lambda v: 255 if v == 255 else 0)
+    used = indices.histogram(mask=opaque)
+    twin = list(range(256))
+    for i, (r, g, b, a) in enumerate(entries):
+        if used[i] and a != 255:
+            twin[i] = len(entries)
+            entries.append((r, g, b, 255))
+    if len(entries) > 256:
+        raise ValueError("no room in the palette for opaque twins")
+    indices = Image.composite(indices.point(twin), indices, opaque)
+    out = Image.frombytes("P", pal.size, indices.tobytes())
+    out.putpalette([v for e in entries for v in e], rawmode="RGBA")
+    return out
