@@ -5,7 +5,7 @@
 #include <numeric>
 
 #include "activities/playroom/PandaPlaying.h"
-#include "activities/playroom/PlayroomPopup.h"
+#include "activities/playroom/PlayroomHelpers.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/label.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "activities/playroom/PandaPlaying.h"
-#include "activities/playroom/PlayroomPopup.h"
+#include "activities/playroom/PlayroomHelpers.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/label.h"

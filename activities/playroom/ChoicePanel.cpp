@@ -1,7 +1,7 @@
 #include "activities/playroom/ChoicePanel.h"
 
 #include "activities/playroom/PandaPlaying.h"
-#include "activities/playroom/PlayroomPopup.h"
+#include "activities/playroom/PlayroomHelpers.h"
 #include "app/Globals.h"
 #include "engine/action.h"
 #include "engine/random.h"

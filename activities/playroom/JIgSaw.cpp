@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "activities/playroom/JIgSawSelection.h"
-#include "activities/playroom/PlayroomPopup.h"
+#include "activities/playroom/PlayroomHelpers.h"
 #include "app/Globals.h"
 #include "engine/action.h"
 #include "engine/director.h"

@@ -4,7 +4,7 @@
 #include "activities/playroom/Balloon.h"
 #include "activities/playroom/JIgSawSelection.h"
 #include "activities/playroom/OrigamiSelection.h"
-#include "activities/playroom/PlayroomPopup.h"
+#include "activities/playroom/PlayroomHelpers.h"
 #include "app/Globals.h"
 #include "engine/action.h"
 #include "engine/random.h"

@@ -1,6 +1,6 @@
 #include "activities/scooter/GaragePopup.h"
 
-#include "activities/scooter/GarageTools.h"
+#include "activities/scooter/GarageHelpers.h"
 #include "activities/scooter/Scooter.h"
 #include "engine/sprite.h"
 #include "kit/Effects.h"

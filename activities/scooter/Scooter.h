@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "activities/scooter/GarageTools.h"
+#include "activities/scooter/GarageHelpers.h"
 #include "engine/geometry.h"
 #include "kit/ArrowHints.h"
 #include "kit/SceneFrame.h"

@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
+#include "activities/scooter/GarageHelpers.h"
 #include "activities/scooter/GaragePopup.h"
-#include "activities/scooter/GarageTools.h"
 #include "engine/geometry.h"
 #include "engine/ref.h"
 #include "kit/ArrowHints.h"

@@ -1,4 +1,4 @@
-#include "activities/playroom/PlayroomPopup.h"
+#include "activities/playroom/PlayroomHelpers.h"
 
 #include <cstdio>
 

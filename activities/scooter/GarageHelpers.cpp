@@ -1,4 +1,4 @@
-#include "activities/scooter/GarageTools.h"
+#include "activities/scooter/GarageHelpers.h"
 
 #include "activities/scooter/Scooter.h"
 #include "engine/action.h"
