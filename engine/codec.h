@@ -17,8 +17,10 @@ struct Image {
     std::vector<uint32_t> pixels;
 };
 
-// The picture's size from its file header alone. False when the file is no PNG the header can
-// be read from (another format may still decode).
+// The picture's size from its file header, and its chunks walked (their headers only, the
+// pixels not decoded) so that a file cut short is known at once. False when the file is no PNG
+// the header can be read from (another format may still decode), and also, with the header's
+// size set and `error` saying why, when its chunks run past the end of the file.
 bool readPictureSize(const std::string& path, int& width, int& height, std::string& error);
 bool decodePicture(const std::string& path, Image& out, std::string& error);
 // Writes tightly packed 8-bit RGB (or RGBA) rows, top row first, as a PNG at the path.

@@ -61,6 +61,11 @@ TexturePtr read(const std::string& file) {
     int w = 0, h = 0;
     std::string error;
     if (codec::readPictureSize(path, w, h, error)) return deferred(file, path, w, h);
+    if (w > 0 && h > 0) {
+        // Cut short: known without decoding, so reported now, and kept at its header's size.
+        detail::reportBadAsset(file, error);
+        return std::make_shared<Texture>(file, w, h, magenta(w, h), true);
+    }
     // Not a PNG header: decoded now, to learn its size.
     codec::Image image;
     if (!codec::decodePicture(path, image, error)) {

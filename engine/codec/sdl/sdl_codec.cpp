@@ -32,6 +32,25 @@ bool take(SDL_Surface* surface, Image& out, std::string& error) {
     return false;
 }
 
+// Steps over each chunk by its length, from the header chunk to the end chunk, reading only the
+// chunk headers: a chunk that runs past the file's end, or a file that ends before the end
+// chunk, is cut short.
+bool chunksReachTheEnd(std::FILE* f) {
+    if (std::fseek(f, 0, SEEK_END) != 0) return false;
+    const long size = std::ftell(f);
+    long at = 8;  // the signature
+    std::array<unsigned char, 8> chunk{};
+    while (at + 12 <= size) {
+        if (std::fseek(f, at, SEEK_SET) != 0 || std::fread(chunk.data(), 1, 8, f) != 8)
+            return false;
+        const long length = long(bigEndian(chunk.data()));
+        if (length > size - at - 12) return false;
+        if (std::memcmp(chunk.data() + 4, "IEND", 4) == 0) return true;
+        at += 12 + length;  // length, type, data, check value
+    }
+    return false;
+}
+
 }  // namespace
 
 bool readPictureSize(const std::string& path, int& width, int& height, std::string& error) {
@@ -44,20 +63,24 @@ bool readPictureSize(const std::string& path, int& width, int& height, std::stri
         return false;
     }
     const size_t got = std::fread(head.data(), 1, head.size(), f);
-    std::fclose(f);
     if (got < head.size() || std::memcmp(head.data(), kSignature.data(), kSignature.size()) != 0 ||
         std::memcmp(head.data() + 12, "IHDR", 4) != 0) {
+        std::fclose(f);
         error = "no PNG header";
         return false;
     }
     const uint32_t w = bigEndian(head.data() + 16), h = bigEndian(head.data() + 20);
     if (w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) {
+        std::fclose(f);
         error = "the PNG header gives no size";
         return false;
     }
     width = int(w);
     height = int(h);
-    return true;
+    const bool whole = chunksReachTheEnd(f);
+    std::fclose(f);
+    if (!whole) error = "the PNG file is cut short";
+    return whole;
 }
 
 bool decodePicture(const std::string& path, Image& out, std::string& error) {

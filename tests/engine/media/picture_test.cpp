@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/action.h"
 #include "engine/render/pixman/pixman_canvas.h"
@@ -56,19 +58,37 @@ void drawRunningScene() {
     eng::director().drawScene(canvas);
 }
 
+// Spoils the pixels of a PNG in place: its chunks keep their lengths, so only decoding tells.
+void spoilPixels(const std::filesystem::path& file) {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const size_t data = bytes.find("IDAT") + 4;
+    ASSERT_NE(data, std::string::npos + 4);
+    f.seekp(static_cast<std::streamoff>(data));
+    f.write("\xff\xff\xff\xff", 4);
+}
+
 TEST_F(PictureTest, APictureIsDecodedWhenFirstDrawnAndADamagedOneReportedOnce) {
     writeSolid("whole.png", 6, 4, {0, 255, 0, 255});
     writeSolid("damaged.png", 5, 3, {0, 255, 0, 255});
+    writeSolid("cut.png", 7, 2, {0, 255, 0, 255});
+    ASSERT_NO_FATAL_FAILURE(spoilPixels(dir.path() / "damaged.png"));
     // The header stays; the pixels after it are cut off.
-    std::filesystem::resize_file(dir.path() / "damaged.png", 40);
+    std::filesystem::resize_file(dir.path() / "cut.png", 40);
     eng::Scene* scene = runEmptyScene();
     eng::Sprite* whole = eng::Sprite::create("whole.png");
     eng::Sprite* damaged = eng::Sprite::create("damaged.png");
+    eng::Sprite* cut = eng::Sprite::create("cut.png");
     EXPECT_EQ(whole->contentSize(), (eng::Size{6, 4}));
     EXPECT_EQ(damaged->contentSize(), (eng::Size{5, 3}));
     EXPECT_FALSE(whole->texture()->isDecoded());
     EXPECT_FALSE(damaged->texture()->isDecoded());
-    EXPECT_FALSE(traced("log", "damaged.png")) << "nothing is read before it is drawn";
+    EXPECT_FALSE(traced("log", "bad asset: damaged.png")) << "its pixels are not read before drawn";
+    // A file cut short is known from its chunks alone, so a run that never draws it hears of it;
+    // it keeps its header's size.
+    EXPECT_TRUE(traced("log", "bad asset: cut.png: the PNG file is cut short"));
+    EXPECT_EQ(cut->contentSize(), (eng::Size{7, 2}));
+    EXPECT_TRUE(cut->texture()->isPlaceholder());
 
     scene->addChild(whole);
     scene->addChild(damaged);
