@@ -26,7 +26,11 @@ endif()
 # The restless hand over all nine activities (CI's log shows its figure).
 if(TARGET brimwell-monkey)
   add_test(NAME monkey_restless COMMAND brimwell-monkey --restless --seeds 1,2,3)
-  set_tests_properties(monkey_restless PROPERTIES FAIL_REGULAR_EXPRESSION "${JNI_WARNING_REGEX}")
+  # A seed whose extra finger once turned an aisle page under the script, on a tablet.
+  add_test(NAME monkey_restless_tablet_pages
+    COMMAND brimwell-monkey --restless --only shopping --seeds 216 --screen 1536x2048)
+  set_tests_properties(monkey_restless monkey_restless_tablet_pages PROPERTIES
+    FAIL_REGULAR_EXPRESSION "${JNI_WARNING_REGEX}")
 endif()
 
 # The start prefixes reach their start scenes on other screen shapes too (the short mode above

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
+#include <string>
 
 #include "engine/director.h"
 #include "engine/log.h"
@@ -191,9 +193,10 @@ void worldBoxOf(const eng::Node* n, std::vector<eng::Rect>& boxes) {
         boxes.push_back(n->nodeToWorldTransform().apply(eng::Rect{0, 0, s.width, s.height}));
 }
 
-// Boxes of the buttons that lead out, which take any finger by design: the settings panels'
-// pieces (the level left or paused) and the games' close buttons. The restless fingers stay off
-// them.
+// Boxes of the buttons that lead elsewhere, which take any finger by design: the settings panels'
+// pieces (the level left or paused), the games' close buttons and the supermarket's page buttons
+// (a page turned under the script makes its later touches land a page off). The restless fingers
+// stay off them.
 std::vector<eng::Rect> wayOutBoxes(eng::Scene* scene) {
     std::vector<eng::Rect> boxes;
     for (SettingPanel* panel : nodesOf<SettingPanel>(scene)) {
@@ -202,8 +205,10 @@ std::vector<eng::Rect> wayOutBoxes(eng::Scene* scene) {
             if (n != panel) worldBoxOf(n, boxes);
         });
     }
+    static const std::set<std::string> kLeadElsewhere = {"Close.png", "SV_Next.png",
+                                                         "SV_Preview.png"};
     for (eng::Sprite* sprite : nodesOf<eng::Sprite>(scene))
-        if (sprite->texture() && sprite->texture()->name() == "Close.png")
+        if (sprite->texture() && kLeadElsewhere.count(sprite->texture()->name()))
             worldBoxOf(sprite, boxes);
     return boxes;
 }
