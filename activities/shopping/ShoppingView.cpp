@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "activities/shopping/ShoppingLayout.h"
 #include "engine/action.h"
 #include "engine/label.h"
 #include "engine/log.h"
@@ -15,21 +16,17 @@
 
 namespace {
 
+using shopping::AisleRow;
+using shopping::kCarryAbove;
+using shopping::kDragGlobalZ;
+using shopping::Kind;
+using shopping::kListGlobalZ;
+using shopping::kPhaseLock;
+using shopping::kScreenCentre;
+constexpr int U = shopping::kNotListed;
+
 // What stands in the aisle, in the order it is built; the shelf items among it are the ones
 // that can be picked, listed in this order.
-enum class Kind { Background, Fixture, Item };
-
-struct AisleRow {
-    Kind kind;
-    const char* image;
-    eng::Vec2 position;
-    int z;
-    float globalZ;
-    int tag;
-};
-
-constexpr int U = eng::kNoTag;  // not on the shopping list
-
 // clang-format off
 constexpr AisleRow kAisle[] = {
     {Kind::Background, "SV_BG1.png",                  {0, 650},    0,  0, U},
@@ -76,23 +73,7 @@ constexpr AisleRow kAisle[] = {
     {Kind::Item,       "SV_Cloth_Item10.png",         {6052, 1007}, 15, 0, U},
     {Kind::Item,       "SV_Cloth_Item12.png",         {6052, 772}, 15, 0, U},
 };
-
-// The counter at the end of the aisle, in the order it is built; the counter's front is added
-// after the cart, so it is drawn over it.
-constexpr AisleRow kCounter[] = {
-    {Kind::Background, "SV_BillingBG1.png",      {6912, 650}, 0,  0, U},
-    {Kind::Fixture,    "SV_Cart_Cart_Back.png",  {6941, 464}, 0,  0, U},
-    {Kind::Fixture,    "SV_Cart_Cart_Front.png", {6941, 464}, 0,  0, U},
-    {Kind::Background, "SV_BillingBG2.png",      {6912, 650}, 0,  0, U},
-    {Kind::Item,       "SV_Cart_1.png",          {7031, 450}, 15, 0, U},
-    {Kind::Item,       "SV_Cart_2.png",          {6998, 393}, 15, 0, U},
-    {Kind::Item,       "SV_Cart_3.png",          {7102, 412}, 15, 0, U},
-    {Kind::Item,       "SV_Cart_4.png",          {7195, 395}, 15, 0, U},
-    {Kind::Item,       "SV_Cart_5.png",          {7087, 358}, 15, 0, U},
-    {Kind::Fixture,    "SV_Machine.png",         {7370, 623}, 10, 0, U},
-};
 // clang-format on
-constexpr eng::Vec2 kScannerLightPlace{7546, 606};
 
 // The screen's own layout: the cart, the shopping list and the page buttons.
 constexpr eng::Vec2 kCartPlace{325, 328};
@@ -105,7 +86,6 @@ constexpr eng::Vec2 kListStripPlace{385, 63};
 constexpr eng::Vec2 kListPlaces[ShoppingView::kListSize] = {
     {180, 65}, {280, 65}, {383, 65}, {485, 65}, {587, 65}};
 constexpr int kListZ = 50;
-constexpr float kListGlobalZ = 4;
 constexpr eng::Vec2 kNextPlace{698, 1099};
 constexpr eng::Vec2 kPreviousPlace{598, 1099};
 constexpr int kPageButtonZ = 100;
@@ -115,22 +95,8 @@ constexpr float kPageScroll = 0.5f;
 constexpr eng::Vec2 kFirstDrink{2204, 967};
 constexpr eng::Vec2 kCartHint{301, 355};
 constexpr int kDragZ = 100;
-// The copy in hand is drawn over everything it crosses: the fronts of the egg and cake tables
-// (global 1 and 2) and the list strip. The scanner's blink is drawn over the thing it scans.
-constexpr float kDragGlobalZ = kListGlobalZ + 1;
-constexpr float kScannerLightGlobalZ = kDragGlobalZ + 1;
-constexpr float kCarryAbove = 50;
 constexpr int kWrongSignZ = 50;
 constexpr int kOverlayZ = 1000;
-constexpr eng::Vec2 kScreenCentre{384, 650};
-constexpr eng::Vec2 kOffScreen{100000, 100000};
-
-constexpr float kScanLock = 2.1f;
-constexpr float kPhaseLock = 4.0f;
-constexpr eng::Vec2 kScanRest{616, 611};
-constexpr int kPriceMin = 8;
-constexpr int kPriceMax = 170;
-constexpr eng::Vec2 kPricePlace{577, 819};
 
 std::string ThumbImage(int tag) {
     return "SV_Thumb_" + std::to_string(tag) + ".png";
@@ -172,19 +138,17 @@ bool ShoppingView::init() {
     return true;
 }
 
-namespace {
-eng::Sprite* BuildRow(eng::Node* parent, const AisleRow& row) {
+eng::Sprite* shopping::BuildRow(eng::Node* parent, const AisleRow& row) {
     eng::Sprite* sprite = createSprite(parent, row.image, row.position, row.z);
     if (row.kind == Kind::Background) sprite->setAnchorPoint({0, 0.5f});
     if (row.globalZ != 0) sprite->setGlobalZOrder(row.globalZ);
     if (row.tag != U) sprite->setTag(row.tag);
     return sprite;
 }
-}  // namespace
 
 void ShoppingView::BuildAisle() {
     for (const AisleRow& row : kAisle) {
-        eng::Sprite* sprite = BuildRow(aisleLayer, row);
+        eng::Sprite* sprite = shopping::BuildRow(aisleLayer, row);
         if (row.kind == Kind::Item) shelfItems.push_back(sprite);
     }
 }
@@ -221,16 +185,6 @@ void ShoppingView::BuildPageButtons() {
     nextButton = createSprite(this, "SV_Next.png", kNextPlace, kPageButtonZ);
     previousButton = createSprite(this, "SV_Preview.png", kPreviousPlace, kPageButtonZ);
     previousButton->setOpacity(kDisabled);
-}
-
-void ShoppingView::createBilling() {
-    for (const AisleRow& row : kCounter) {
-        eng::Sprite* sprite = BuildRow(aisleLayer, row);
-        if (row.kind == Kind::Item) billItems.push_back(sprite);
-    }
-    scannerLight = createSprite(aisleLayer, "SV_Scanner_Lidth.png", kScannerLightPlace, 10);
-    scannerLight->setVisible(false);
-    scannerLight->setGlobalZOrder(kScannerLightGlobalZ);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -402,80 +356,4 @@ void ShoppingView::CoverScreen(std::function<void()> whileCovered) {
     overlay->setOpacity(0);
     overlay->runAction(eng::sequence(eng::delay(2.0), eng::fadeTo(0.6, 255),
                                      eng::call(std::move(whileCovered)), eng::fadeTo(0.6, 0)));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Checkout
-
-void ShoppingView::SwitchToCheckout() {
-    nextButton->setPosition(kOffScreen);
-    previousButton->setPosition(kOffScreen);
-    thumbPanel->setPosition(kOffScreen);
-    for (eng::Sprite* thumb : listThumbs)
-        thumb->setPosition(kOffScreen);
-
-    for (eng::Sprite* bought : cartItems)
-        bought->setVisible(false);
-    cartBack->setVisible(false);
-    cartFront->setVisible(false);
-
-    aisleLayer->setPositionX(kCounterX);
-    tapHint->ShowTapHintHand(billItems[0]->position(), 0, 0);
-    checkoutOpen = true;
-}
-
-void ShoppingView::MoveBillItem() {
-    eng::Sprite* copy = dragSprite.get();
-    if (!copy) return;
-    copy->setPosition(touchPoint.x, touchPoint.y + kCarryAbove);
-    if (copy->boundingBox().contains(kScanPoint)) ScanItem();
-}
-
-void ShoppingView::ScanItem() {
-    arrowHints.HideAllArrowHint();
-    Touch_Method(kScanLock);
-    auto blink = eng::sequence(eng::show(), eng::delay(0.1), eng::hide(), eng::delay(0.1));
-    scannerLight->runAction(eng::sequence(eng::delay(0.5), eng::repeat(std::move(blink), 5)));
-
-    // The copy stays behind at scale 0 once it is in the bag.
-    dragSprite->runAction(
-        eng::sequence(eng::moveTo(0.5, kScanRest), eng::delay(1.0),
-                      eng::spawn(eng::jumpTo(0.6, kBagPoint, 150, 1), eng::scaleTo(0.6, 0.4f)),
-                      eng::scaleTo(0, 0.f), eng::call([this] {
-                          AddParticle(this, kBagPoint, false, true, 1000, true);
-                          AppriciationSound(this);
-                      })));
-    isScanning = false;
-    hand.letGo();
-    ShowPrice();
-
-    const bool allScanned = std::all_of(billItems.begin(), billItems.end(),
-                                        [](eng::Sprite* s) { return !s->isVisible(); });
-    if (!allScanned) return;
-    CoverScreen([this] { EndStep(); });
-    Touch_Method(kPhaseLock);
-}
-
-void ShoppingView::ShowPrice() {
-    // Shown only: nothing adds the prices up.
-    char text[16];
-    std::snprintf(text, sizeof text, "$%d", eng::randomInt(kPriceMin, kPriceMax));
-    eng::Label* price = createLabelSystem(this, text, "Arial", kPricePlace.x, kPricePlace.y, 55,
-                                          {0, 255, 0}, kPriceTag);
-    price->setVisible(false);
-    price->runAction(eng::sequence(eng::delay(1.0), eng::call([] { PlaySound("Scanner.mp3"); }),
-                                   eng::show(), eng::delay(1.2), eng::removeSelf()));
-}
-
-void ShoppingView::EndStep() {
-    for (eng::Sprite* bought : cartItems)
-        bought->setVisible(true);
-    cartBack->setVisible(true);
-    cartFront->setVisible(true);
-    aisleLayer->setPositionX(0);
-
-    runAction(eng::sequence(eng::delay(1.0), eng::call([this] {
-                                settingPanel->OpenSettingPanel();
-                                AddParticle(this, kScreenCentre, false, true, 100, false);
-                            })));
 }
