@@ -14,6 +14,7 @@
 namespace {
 
 struct ToolRow {
+    const char* name;
     const char* trayImage;
     // In plate space; every tool lies on the same spot, since one shows at a time.
     eng::Vec2 trayPosition;
@@ -23,13 +24,13 @@ struct ToolRow {
 
 // Index is the tool number.
 constexpr ToolRow kTools[CareView::kToolCount] = {
-    {"CV_Tray_ice-bag.png", {129, 77}, "CV_UseTool_ice-bag.png"},
-    {"CV_Tray_twizzer.png", {130, 45}, "CV_UseTool_twizzer-.png"},
-    {"CV_Tray_TubeThumb.png", {119, 43}, "CV_Tray_Tube.png"},
-    {"CV_Tray_tissue-pear.png", {123, 59}, "CV_UseTool_towel.png"},
-    {"CV_Tray_nose-drop.png", {116, 83}, nullptr},
-    {"CV_Tray_Earbird.png", {127, 40}, "CV_UseTool_earbird.png"},
-    {"CV_Tray_xRay.png", {123, 46}, "CV_UseTool_Xrayfront1.png"},
+    {"iceBag", "CV_Tray_ice-bag.png", {129, 77}, "CV_UseTool_ice-bag.png"},
+    {"tweezers", "CV_Tray_twizzer.png", {130, 45}, "CV_UseTool_twizzer-.png"},
+    {"tube", "CV_Tray_TubeThumb.png", {119, 43}, "CV_Tray_Tube.png"},
+    {"tissue", "CV_Tray_tissue-pear.png", {123, 59}, "CV_UseTool_towel.png"},
+    {"noseDropBottle", "CV_Tray_nose-drop.png", {116, 83}, nullptr},
+    {"earBud", "CV_Tray_Earbird.png", {127, 40}, "CV_UseTool_earbird.png"},
+    {"xRay", "CV_Tray_xRay.png", {123, 46}, "CV_UseTool_Xrayfront1.png"},
 };
 
 struct NextTool {
@@ -117,6 +118,7 @@ bool CareView::init() {
     runAction(eng::sequence(eng::delay(1.1), eng::call([this] { PointAtTool(kIceBag); })));
 
     tapHint = HintAnimation::create();
+    tapHint->setName("tapHint");
     addChild(tapHint, kTapHintZ);
     arrowHints.create(this, kArrowHintZ);
     return true;
@@ -132,19 +134,28 @@ void CareView::BuildLayout() {
         eng::sequence(eng::hide(), eng::delay(2.0), eng::show(), eng::delay(0.1))));
 
     headBump = createSprite(this, "CV_Injury_headBump.png", kHeadBump, kInjuryZ);
+    headBump->setName("bump");
     noseDrop = createSprite(this, "CV_Injury_nose-drop.png", kNoseDrop, kInjuryZ);
-    for (size_t i = 0; i < scratchSprites.size(); ++i)
+    noseDrop->setName("nose");
+    for (size_t i = 0; i < scratchSprites.size(); ++i) {
         scratchSprites[i] =
             createSprite(this, kScratches[i].image, kScratches[i].position, kInjuryZ);
-    for (size_t i = 0; i < pieceSprites.size(); ++i)
+        scratchSprites[i]->setName("scratch" + std::to_string(i));
+    }
+    for (size_t i = 0; i < pieceSprites.size(); ++i) {
         pieceSprites[i] = createSprite(this, kPieces[i].image, kPieces[i].position, kInjuryZ);
+        pieceSprites[i]->setName("piece" + std::to_string(i));
+    }
     pieceSprites.back()->setFlippedX(true);
 
     plate = createSprite(this, "CV_PLate.png", kPlateStart, kPlateZ);
+    plate->setName("plate");
     plate->setIgnoreAnchorForPosition(true);
     plate->setPosition(kPlateStart);
-    for (size_t i = 0; i < traySprites.size(); ++i)
+    for (size_t i = 0; i < traySprites.size(); ++i) {
         traySprites[i] = createSprite(plate, kTools[i].trayImage, kTools[i].trayPosition, kPlateZ);
+        traySprites[i]->setName(kTools[i].name);
+    }
 }
 
 eng::Vec2 CareView::trayPoint(int tool) const {

@@ -50,17 +50,11 @@ class CareView : public GuardFrameLayer {
     void ShowHint(int tool);
 
     // --- For tests ---
-    eng::Sprite* tool(int i) const { return traySprites[static_cast<size_t>(i)]; }
-    eng::Sprite* plateSprite() const { return plate; }
+    // The copy the finger carries now; earlier ones may still be on their way out.
     eng::Sprite* dragCopy() const { return dragSprite.get(); }
     bool dragging() const { return hand.holding(); }
-    eng::Sprite* bump() const { return headBump; }
-    eng::Sprite* nose() const { return noseDrop; }
-    eng::Sprite* piece(int i) const { return pieceSprites[static_cast<size_t>(i)]; }
-    eng::Sprite* scratch(int i) const { return scratchSprites[static_cast<size_t>(i)]; }
     int removedPieces() const { return piecesRemoved; }
     int treatedScratches() const { return scratchesTreated; }
-    HintAnimation* tapHintLayer() const { return tapHint; }
     HintAnimation* arrowHint(int i) const { return arrowHints[i]; }
     // A tray tool's position in this layer's space.
     eng::Vec2 trayPoint(int tool) const;

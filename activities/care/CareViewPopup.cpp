@@ -48,11 +48,14 @@ bool CareViewPopup::init() {
     background = createSprite(this, "CV_popup.png", kBackgroundPlace);
     guard = background;
 
-    for (size_t i = 0; i < earDirts.size(); ++i)
+    for (size_t i = 0; i < earDirts.size(); ++i) {
         earDirts[i] = createSprite(this, "CV_Popup_Injury_" + std::to_string(i + 1) + ".png",
                                    kSpots[i], kSpotZ);
+        earDirts[i]->setName("spot" + std::to_string(i));
+    }
 
     eng::Sprite* bud = createSprite(this, "CV_UseTool_earbird.png", kEarBudStart, kEarBudZ);
+    bud->setName("earBud");
     toolSprites[0] = bud;
     ToolEntry(bud, kEarBudPlace, 0.5f);
 
@@ -63,6 +66,7 @@ bool CareViewPopup::init() {
                       })));
 
     tapHint = HintAnimation::create();
+    tapHint->setName("tapHint");
     addChild(tapHint, kTapHintZ);
     arrowHints.create(this, kArrowHintZ);
     mopParticle = eng::ParticleSystem::create("Classroom_MopWaterParticle.plist");

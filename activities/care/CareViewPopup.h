@@ -29,13 +29,9 @@ class CareViewPopup : public GuardFrameLayer {
     bool init() override;
 
     // --- For tests ---
-    eng::Sprite* spot(int i) const { return earDirts[static_cast<size_t>(i)]; }
-    eng::Sprite* earBud() const { return toolSprites[0]; }
-    eng::Sprite* dragCopy() const { return dragSprite.get(); }
     bool dragging() const { return hand.holding(); }
     int cleanedSpots() const { return earDirtsCleaned; }
     eng::ParticleSystem* mop() const { return mopParticle; }
-    HintAnimation* tapHintLayer() const { return tapHint; }
     HintAnimation* arrowHint(int i) const { return arrowHints[i]; }
     // The bud's cotton tip: near the top-left corner of the drag copy's box.
     static eng::Vec2 TipFor(const eng::Rect& dragBox);

@@ -17,22 +17,22 @@ bool ArrowParked(HintAnimation* hint) {
 TEST_F(CareTest, ATouchUnderALockIsRefused) {
     // The opening lock (1.2 s) outlasts the plate's arrival (1.0 s).
     advance(1.1);
-    ASSERT_EQ(room()->plateSprite()->positionX(), CareView::kPlatePlace.x);
+    ASSERT_EQ(named("plate", room())->positionX(), CareView::kPlatePlace.x);
     downAt(room()->trayPoint(CareView::kIceBag));
     EXPECT_FALSE(room()->dragging());
     advance(0.2);
     ASSERT_FALSE(room()->isGuarded());
-    moveTo(room()->bump()->position());
-    upAt(room()->bump()->position());
-    EXPECT_TRUE(room()->bump()->isVisible());
-    EXPECT_TRUE(room()->tool(CareView::kIceBag)->isVisible());
+    moveTo(named("bump", room())->position());
+    upAt(named("bump", room())->position());
+    EXPECT_TRUE(named("bump", room())->isVisible());
+    EXPECT_TRUE(named("iceBag", room())->isVisible());
     EXPECT_EQ(played("TapSound.mp3"), 0);
 
     // A plate change locks for 3 s, though the next tool is back on the plate after 2.5 s.
     SkipTo(CareView::kIceBag);
     advance(2.6);
     ASSERT_EQ(offeredTool(), CareView::kTweezers);
-    ASSERT_EQ(room()->plateSprite()->positionX(), CareView::kPlatePlace.x);
+    ASSERT_EQ(named("plate", room())->positionX(), CareView::kPlatePlace.x);
     downAt(room()->trayPoint(CareView::kTweezers));
     EXPECT_FALSE(room()->dragging());
     upAt(room()->trayPoint(CareView::kTweezers));
@@ -53,18 +53,18 @@ TEST_F(CareTest, ThePlateOffersTheToolsInOrderAndOnlyThoseArePicked) {
         room()->ToolsEntry(s.finished);
         WaitForTool(s.next);
         EXPECT_EQ(offeredTool(), s.next) << "after " << s.finished;
-        EXPECT_EQ(room()->tool(s.finished)->opacity(), 0);
+        EXPECT_EQ(trayTool(s.finished)->opacity(), 0);
         PickTool(s.next);
         upAt(pickPoint);
-        EXPECT_TRUE(room()->tool(s.next)->isVisible()) << "given back";
+        EXPECT_TRUE(trayTool(s.next)->isVisible()) << "given back";
     }
-    EXPECT_EQ(room()->tool(CareView::kNoseDropBottle)->opacity(), 0);
+    EXPECT_EQ(named("noseDropBottle", room())->opacity(), 0);
 
     // Any other number changes nothing: no lock, the plate stays.
     for (int tool : {-1, 4, 6, 7}) {
         room()->ToolsEntry(tool);
         EXPECT_FALSE(room()->isGuarded()) << tool;
-        EXPECT_FALSE(room()->plateSprite()->hasRunningAction()) << tool;
+        EXPECT_FALSE(named("plate", room())->hasRunningAction()) << tool;
     }
     EXPECT_EQ(offeredTool(), CareView::kXRay);
 }
@@ -83,23 +83,23 @@ TEST_F(CareTest, TweezersLetGoEarlyGoBackAndRemovedPiecesStayRemoved) {
     upAt({400, 300});
     EXPECT_FALSE(room()->dragging());
     EXPECT_EQ(room()->dragCopy(), nullptr);
-    EXPECT_TRUE(room()->tool(CareView::kTweezers)->isVisible());
-    EXPECT_EQ(room()->tool(CareView::kTweezers)->tag(), 0);
+    EXPECT_TRUE(named("tweezers", room())->isVisible());
+    EXPECT_EQ(named("tweezers", room())->tag(), 0);
     EXPECT_TRUE(ArrowParked(room()->arrowHint(1)));
     frames(1);
-    const eng::Vec2 hand = room()->tapHintLayer()->tapHand()->position();
+    const eng::Vec2 hand = named<HintAnimation>("tapHint", room())->tapHand()->position();
     EXPECT_NEAR(hand.x, room()->trayPoint(CareView::kTweezers).x, 1);
     EXPECT_NEAR(hand.y, room()->trayPoint(CareView::kTweezers).y, 1);
 
     // The removed piece's place pulls nothing; the next piece counts on.
     PickTool(CareView::kTweezers);
-    moveTo(caretest::PieceTip(room()->piece(0)) + caretest::kTweezersReach);
+    moveTo(caretest::PieceTip(piece(0)) + caretest::kTweezersReach);
     EXPECT_TRUE(room()->dragging());
-    moveTo(caretest::PieceTip(room()->piece(1)) + caretest::kTweezersReach);
+    moveTo(caretest::PieceTip(piece(1)) + caretest::kTweezersReach);
     EXPECT_FALSE(room()->dragging());
     upAt({0, 0});
     ASSERT_TRUE(advanceUntil([] { return room()->removedPieces() == 2; }, 3.0));
-    EXPECT_FALSE(room()->piece(0)->isVisible());
+    EXPECT_FALSE(piece(0)->isVisible());
 }
 
 // Another finger neither moves nor drops the tweezers the first one holds: the first pulls on.
@@ -113,7 +113,7 @@ TEST_F(CareTest, ASecondFingerLeavesTheTweezersToTheFirst) {
     EXPECT_EQ(room()->dragCopy()->position(), held);
     upAt({220, 520}, 1);
     ASSERT_TRUE(room()->dragging());
-    const eng::Vec2 finger = caretest::PieceTip(room()->piece(0)) + caretest::kTweezersReach;
+    const eng::Vec2 finger = caretest::PieceTip(piece(0)) + caretest::kTweezersReach;
     moveTo(finger);
     upAt(finger);
     ASSERT_TRUE(advanceUntil([] { return room()->removedPieces() == 1; }, 3.0));
@@ -128,9 +128,9 @@ TEST_F(CareTest, TheTubeKeepsWhatItTreatedWhenLetGoEarly) {
     EXPECT_EQ(room()->treatedScratches(), 2);
     EXPECT_TRUE(room()->dragging());
     upAt({700, 200});
-    EXPECT_TRUE(room()->tool(CareView::kTube)->isVisible());
+    EXPECT_TRUE(named("tube", room())->isVisible());
     for (int i : {0, 1})
-        EXPECT_LE(room()->scratch(i)->opacity(), CareView::kTreatedOpacity) << i;
+        EXPECT_LE(scratch(i)->opacity(), CareView::kTreatedOpacity) << i;
 
     PickTool(CareView::kTube);
     frames(1);
@@ -145,8 +145,7 @@ TEST_F(CareTest, TheTubeKeepsWhatItTreatedWhenLetGoEarly) {
     EXPECT_EQ(played("plunger put.mp3"), 4);
     // The tissue arrives 2.5 s + 1.8 s after the last scratch.
     const double done = now();
-    ASSERT_TRUE(
-        advanceUntil([] { return room()->tool(CareView::kTissue)->opacity() == 255; }, 5.0));
+    ASSERT_TRUE(advanceUntil([] { return named("tissue", room())->opacity() == 255; }, 5.0));
     EXPECT_NEAR(now() - done, 4.3, 0.05);
 }
 
@@ -154,15 +153,15 @@ TEST_F(CareTest, TheTubeKeepsWhatItTreatedWhenLetGoEarly) {
 TEST_F(CareTest, TheTissueCountsMoveEventsNotDistance) {
     SkipTo(CareView::kTube);
     PickTool(CareView::kTissue);
-    const eng::Vec2 nose = room()->nose()->position();
+    const eng::Vec2 nose = named("nose", room())->position();
     // Wide swings, each still overlapping the nose (the tissue is 150 wide).
     EXPECT_EQ(rubWhile(nose - eng::Vec2{90, 0}, nose + eng::Vec2{90, 0}, 100, roomDragging), 100);
-    EXPECT_EQ(room()->nose()->opacity(), 155);
+    EXPECT_EQ(named("nose", room())->opacity(), 155);
     upAt(nose);
-    EXPECT_EQ(room()->nose()->opacity(), 155);
+    EXPECT_EQ(named("nose", room())->opacity(), 155);
     PickTool(CareView::kTissue);
     EXPECT_EQ(rubWhile(nose, nose + eng::Vec2{1, 0}, 400, roomDragging), 146);
-    EXPECT_EQ(room()->nose()->opacity(), 0);
+    EXPECT_EQ(named("nose", room())->opacity(), 0);
     EXPECT_EQ(count(logLines(), "Done"), 1);
 }
 
@@ -213,7 +212,7 @@ TEST_F(CareTest, TheXRayAndThePlateLeaveBeyondTheRightEdgeOfEveryScreen) {
         advance(10.6);
         ASSERT_TRUE(xray);
         EXPECT_TRUE(beyondRightEdge(xray.get()));
-        EXPECT_TRUE(beyondRightEdge(room()->plateSprite()));
+        EXPECT_TRUE(beyondRightEdge(named("plate", room())));
     }
 }
 
@@ -228,13 +227,14 @@ TEST_F(CareTest, APopupOutsideTheRoomClosesWithoutReportingBack) {
     downAt(CareViewPopup::kEarBudPlace);
     ASSERT_TRUE(ear->dragging());
     for (int i = 0; i < CareViewPopup::kSpotCount; ++i) {
-        const eng::Vec2 finger = ear->spot(i)->position() - caretest::kBudReach;
+        const eng::Vec2 finger =
+            named("spot" + std::to_string(i), ear)->position() - caretest::kBudReach;
         rub(finger - eng::Vec2{2, 0}, finger + eng::Vec2{2, 0}, 50);
     }
     EXPECT_EQ(ear->cleanedSpots(), CareViewPopup::kSpotCount);
     ASSERT_TRUE(advanceUntil([holder] { return holder->children().empty(); }, 2.5));
     EXPECT_EQ(offeredTool(), CareView::kIceBag);
-    EXPECT_FALSE(room()->plateSprite()->hasRunningAction());
+    EXPECT_FALSE(named("plate", room())->hasRunningAction());
     EXPECT_FALSE(room()->isGuarded());
 }
 
@@ -265,20 +265,20 @@ class CarePopupTest : public CareTest {
 };
 
 TEST_F(CarePopupTest, SpotsUnderTheTipAreRubbedTogether) {
-    popup()->spot(1)->setPosition(popup()->spot(0)->position() + eng::Vec2{10, 0});
+    spot(1)->setPosition(spot(0)->position() + eng::Vec2{10, 0});
     PickEarBud();
-    const eng::Vec2 finger = popup()->spot(0)->position() + eng::Vec2{5, 0} - caretest::kBudReach;
+    const eng::Vec2 finger = spot(0)->position() + eng::Vec2{5, 0} - caretest::kBudReach;
     moveTo(finger);
-    EXPECT_EQ(popup()->spot(0)->opacity(), 250);
-    EXPECT_EQ(popup()->spot(1)->opacity(), 250);
-    EXPECT_EQ(popup()->spot(2)->opacity(), 255);
+    EXPECT_EQ(spot(0)->opacity(), 250);
+    EXPECT_EQ(spot(1)->opacity(), 250);
+    EXPECT_EQ(spot(2)->opacity(), 255);
     int events = 1;
-    while (popup()->spot(0)->opacity() > 0 && events < 100) {
+    while (spot(0)->opacity() > 0 && events < 100) {
         moveTo(finger + eng::Vec2{events % 2 ? 2.f : -2.f, 0});
         ++events;
     }
     EXPECT_EQ(events, 50);
-    EXPECT_EQ(popup()->spot(1)->opacity(), 0);
+    EXPECT_EQ(spot(1)->opacity(), 0);
     EXPECT_EQ(popup()->cleanedSpots(), 2);
     EXPECT_EQ(count(logLines(), "Done"), 1 + 2);  // the ear bud, two spots
 }
@@ -289,15 +289,15 @@ TEST_F(CarePopupTest, LettingTheBudGoKeepsEachSpotsDirt) {
     for (int i = 0; i < CareViewPopup::kSpotCount; ++i)
         EXPECT_FALSE(ArrowParked(popup()->arrowHint(i))) << i;
     EXPECT_EQ(RubSpot(1), 50);
-    const eng::Vec2 finger = popup()->spot(0)->position() - caretest::kBudReach;
+    const eng::Vec2 finger = spot(0)->position() - caretest::kBudReach;
     for (int i = 0; i < 20; ++i)
         moveTo(finger + eng::Vec2{i % 2 ? 2.f : -2.f, 0});
-    EXPECT_EQ(popup()->spot(0)->opacity(), 155);
+    EXPECT_EQ(spot(0)->opacity(), 155);
     upAt(finger);
     EXPECT_FALSE(popup()->dragging());
-    EXPECT_EQ(popup()->dragCopy(), nullptr);
-    EXPECT_TRUE(popup()->earBud()->isVisible());
-    EXPECT_EQ(popup()->spot(0)->opacity(), 155);
+    EXPECT_FALSE(hasNamed("dragCopy", popup()));
+    EXPECT_TRUE(named("earBud", popup())->isVisible());
+    EXPECT_EQ(spot(0)->opacity(), 155);
 
     PickEarBud();
     frames(1);
@@ -309,10 +309,10 @@ TEST_F(CarePopupTest, LettingTheBudGoKeepsEachSpotsDirt) {
 
 TEST_F(CarePopupTest, ASecondFingerLeavesTheBudToTheFirst) {
     PickEarBud();
-    const eng::Vec2 held = popup()->dragCopy()->position();
+    const eng::Vec2 held = named("dragCopy", popup())->position();
     downAt({200, 500}, 1);
     moveTo({220, 520}, 1);
-    EXPECT_EQ(popup()->dragCopy()->position(), held);
+    EXPECT_EQ(named("dragCopy", popup())->position(), held);
     upAt({220, 520}, 1);
     ASSERT_TRUE(popup()->dragging());
     EXPECT_EQ(RubSpot(0), 50);

@@ -35,12 +35,27 @@ class CareTest : public shelltest::ShellTest {
 
     static CareView* room() { return screen<CareView>(); }
     static CareViewPopup* popup() { return childOf<CareViewPopup>(room()); }
+    // A tool on the plate by its number; a bump piece, a scratch and an ear spot from 0.
+    static eng::Sprite* trayTool(int tool) {
+        static const char* const names[] = {"iceBag",         "tweezers", "tube", "tissue",
+                                            "noseDropBottle", "earBud",   "xRay"};
+        return named<eng::Sprite>(names[tool], room());
+    }
+    static eng::Sprite* piece(int i) {
+        return named<eng::Sprite>("piece" + std::to_string(i), room());
+    }
+    static eng::Sprite* scratch(int i) {
+        return named<eng::Sprite>("scratch" + std::to_string(i), room());
+    }
+    static eng::Sprite* spot(int i) {
+        return named<eng::Sprite>("spot" + std::to_string(i), popup());
+    }
 
     // The only tool the plate offers (opacity 255), or -1.
     static int offeredTool() {
         int offered = -1;
         for (int i = 0; i < CareView::kToolCount; ++i)
-            if (room()->tool(i)->opacity() == 255) {
+            if (trayTool(i)->opacity() == 255) {
                 if (offered >= 0) return -2;  // more than one
                 offered = i;
             }
@@ -51,8 +66,8 @@ class CareTest : public shelltest::ShellTest {
         ASSERT_TRUE(advanceUntil(
             [tool] {
                 CareView* r = room();
-                eng::Sprite* t = r ? r->tool(tool) : nullptr;
-                return t && !r->isGuarded() && !r->plateSprite()->hasRunningAction() &&
+                eng::Sprite* t = r ? trayTool(tool) : nullptr;
+                return t && !r->isGuarded() && !named("plate", r)->hasRunningAction() &&
                        t->opacity() == 255 && t->isVisible() && t->tag() != CareView::kInUseTag;
             },
             limit))
@@ -61,7 +76,7 @@ class CareTest : public shelltest::ShellTest {
     // Skips the stages before: the plate offers `finished`, whose job is then done.
     static void SkipTo(int finished) {
         for (int i = 0; i < CareView::kToolCount; ++i)
-            room()->tool(i)->setOpacity(i == finished ? 255 : 0);
+            trayTool(i)->setOpacity(i == finished ? 255 : 0);
         room()->ToolsEntry(finished);
     }
     // Waits (a frame) for the ear bud's drop to open the popup.
@@ -80,19 +95,19 @@ class CareTest : public shelltest::ShellTest {
     // Stage 1: the ice bag dropped on the bump.
     void IceTheBump() {
         PickTool(CareView::kIceBag);
-        const eng::Vec2 bump = room()->bump()->position();
+        const eng::Vec2 bump = named("bump", room())->position();
         moveAlong(pickPoint, bump, 10);
         upAt(bump);
     }
     // One piece out with the tweezers: a drag from the plate straight to the piece.
     void PullPiece(int i) {
         PickTool(CareView::kTweezers);
-        const eng::Vec2 finger = PieceTip(room()->piece(i)) + kTweezersReach;
+        const eng::Vec2 finger = PieceTip(piece(i)) + kTweezersReach;
         moveTo(finger);
         upAt(finger);
     }
     // The tube's nozzle onto scratch-list item i, within the drag in progress.
-    void TreatScratch(int i) { moveTo(room()->scratch(i)->position() + kTubeReach); }
+    void TreatScratch(int i) { moveTo(scratch(i)->position() + kTubeReach); }
     // What a rub goes on while: the tool is not yet let go by the room or the popup.
     static bool roomDragging() { return room() && room()->dragging(); }
     static bool popupDragging() { return popup() && popup()->dragging(); }
@@ -103,7 +118,7 @@ class CareTest : public shelltest::ShellTest {
             [] {
                 CareViewPopup* p = popup();
                 return p && p->scale() == 1.f && !p->isGuarded() &&
-                       !p->earBud()->hasRunningAction();
+                       !named("earBud", p)->hasRunningAction();
             },
             3.0));
         downAt(CareViewPopup::kEarBudPlace);
@@ -111,9 +126,9 @@ class CareTest : public shelltest::ShellTest {
     }
     // Rubs spot i with the bud's tip until it is clean; returns the events it took.
     int RubSpot(int i) {
-        const eng::Vec2 finger = popup()->spot(i)->position() - kBudReach;
+        const eng::Vec2 finger = spot(i)->position() - kBudReach;
         return rubWhile(finger - eng::Vec2{3, 0}, finger + eng::Vec2{3, 0}, 100,
-                        [i] { return popup()->spot(i)->opacity() > 0; });
+                        [i] { return spot(i)->opacity() > 0; });
     }
 
     eng::Vec2 pickPoint;

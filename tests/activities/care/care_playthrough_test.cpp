@@ -18,30 +18,29 @@ TEST_F(CareTest, PlaysThroughEveryStageToTheNextLevel) {
     EXPECT_EQ(offeredTool(), CareView::kIceBag);
     // The hand points at the ice bag once the plate is in.
     advance(1.15);
-    const eng::Vec2 hand = room()->tapHintLayer()->tapHand()->position();
+    const eng::Vec2 hand = named<HintAnimation>("tapHint", room())->tapHand()->position();
     EXPECT_NEAR(hand.x, room()->trayPoint(CareView::kIceBag).x, 1);
     EXPECT_NEAR(hand.y, room()->trayPoint(CareView::kIceBag).y, 1);
 
     // Bump: the ice bag stays on the head, and the tweezers come 4 s after the drop.
     IceTheBump();
-    EXPECT_FALSE(room()->bump()->isVisible());
+    EXPECT_FALSE(named("bump", room())->isVisible());
     EXPECT_FALSE(room()->dragging());
     EXPECT_TRUE(room()->isGuarded());
     const double iced = now();
-    ASSERT_TRUE(
-        advanceUntil([] { return room()->tool(CareView::kTweezers)->opacity() == 255; }, 7.0));
+    ASSERT_TRUE(advanceUntil([] { return named("tweezers", room())->opacity() == 255; }, 7.0));
     EXPECT_NEAR(now() - iced, 4.0 + 1.8, 0.05);
     EXPECT_EQ(offeredTool(), CareView::kTweezers);
 
     // Pieces: one drag each; the tweezers come back after every piece but the last.
     for (int i = 0; i < CareView::kPieceCount; ++i) {
         PullPiece(i);
-        EXPECT_EQ(room()->piece(i)->opacity(), CareView::kTreatedOpacity) << i;
+        EXPECT_EQ(piece(i)->opacity(), CareView::kTreatedOpacity) << i;
         EXPECT_TRUE(room()->isGuarded());
-        ASSERT_TRUE(advanceUntil([i] { return !room()->piece(i)->isVisible(); }, 3.0)) << i;
+        ASSERT_TRUE(advanceUntil([i] { return !piece(i)->isVisible(); }, 3.0)) << i;
         EXPECT_EQ(room()->removedPieces(), i + 1);
     }
-    EXPECT_FALSE(room()->tool(CareView::kTweezers)->isVisible()) << "not given back after 6";
+    EXPECT_FALSE(named("tweezers", room())->isVisible()) << "not given back after 6";
 
     // Scratches: the tube treats all four in one drag.
     PickTool(CareView::kTube);
@@ -50,14 +49,14 @@ TEST_F(CareTest, PlaysThroughEveryStageToTheNextLevel) {
         EXPECT_EQ(room()->treatedScratches(), i + 1);
     }
     EXPECT_FALSE(room()->dragging());
-    upAt(room()->scratch(3)->position() + caretest::kTubeReach);
+    upAt(scratch(3)->position() + caretest::kTubeReach);
     EXPECT_EQ(played("plunger put.mp3"), 4);
 
     // Nose: 246 rub events, the rubbing sound at most once a second (a move every frame).
     PickTool(CareView::kTissue);
-    const eng::Vec2 nose = room()->nose()->position();
+    const eng::Vec2 nose = named("nose", room())->position();
     EXPECT_EQ(rubWhile(nose - eng::Vec2{4, 0}, nose + eng::Vec2{4, 0}, 400, roomDragging), 246);
-    EXPECT_EQ(room()->nose()->opacity(), 0);
+    EXPECT_EQ(named("nose", room())->opacity(), 0);
     EXPECT_EQ(played("towel clean.mp3"), 5);
     upAt(nose);
 
@@ -87,7 +86,7 @@ TEST_F(CareTest, PlaysThroughEveryStageToTheNextLevel) {
     ASSERT_TRUE(advanceUntil([panel] { return named("nextButton", panel)->isVisible(); }, 15.0));
     EXPECT_NEAR(now() - xray, 14.0, 0.05);
     EXPECT_EQ(played("cheer.mp3"), 1);
-    EXPECT_TRUE(room()->plateSprite()->positionX() > 768) << "the plate has left";
+    EXPECT_TRUE(named("plate", room())->positionX() > 768) << "the plate has left";
 
     ASSERT_NO_FATAL_FAILURE(tapNextButton(panel, "Panda_Eating"));
     EXPECT_EQ(WhichLevel, 3);
