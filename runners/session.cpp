@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "app/GameApp.h"
 #include "app/Globals.h"
@@ -21,6 +22,10 @@ namespace {
 
 // The store's file when it is an intact store; a damaged one is set aside at open, as if absent.
 std::string readStore(const std::string& path) {
+    // Opening a named pipe would wait for a writer: only a file is read; the store sets aside
+    // whatever else stands there.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return {};
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();

@@ -1,6 +1,8 @@
 // The headless runner as a process, the way CI and people use it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -20,9 +22,10 @@ struct Outcome {
     std::string out;
 };
 
+// A run that would hang ends after a minute with status 124, as `timeout` gives.
 Outcome runHeadless(const std::string& args) {
     const std::string cmd =
-        std::string(BRIMWELL_BINARY_DIR) + "/brimwell-headless " + args + " 2>&1";
+        "timeout 60 " + std::string(BRIMWELL_BINARY_DIR) + "/brimwell-headless " + args + " 2>&1";
     Outcome r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -116,6 +119,17 @@ TEST_F(Headless, ARunWithoutASeedIsTheRunOfSeedOne) {
         EXPECT_NE(seeded.find("log Done"), std::string::npos);
         EXPECT_EQ(slurp(trace), seeded) << "run " << (*seed ? "with" : "without") << " --seed";
     }
+}
+
+// What stands where the settings store should be and is no file is set aside by the store; the
+// runner, which reads the store as it was for a recording's header, must not wait on it either.
+TEST_F(Headless, ANamedPipeAsTheSettingsStoreIsSetAsideAndTheRunGoesOn) {
+    fs::create_directories(path("w"));
+    ASSERT_EQ(::mkfifo(path("w/settings.store").c_str(), 0600), 0);
+    const Outcome r = runHeadless("--until 3 --writable " + path("w") + " --trace -");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("settings.store is corrupt (a named pipe)"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::is_regular_file(path("w/settings.store")));
 }
 
 TEST_F(Headless, AScriptErrorStopsBeforeTheGameStarts) {
