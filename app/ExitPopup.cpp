@@ -1,12 +1,12 @@
 #include "app/ExitPopup.h"
 
-#include "app/Globals.h"
 #include "app/RedirectView.h"
 #include "bridge/BridgeClass.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/sprite.h"
 #include "kit/Effects.h"
+#include "kit/Globals.h"
 #include "kit/Helpers.h"
 
 namespace {

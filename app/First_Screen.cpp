@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/Globals.h"
 #include "app/LoadingLayout.h"
 #include "app/MainScreen.h"
 #include "bridge/BridgeClass.h"
@@ -14,6 +13,7 @@
 #include "engine/label.h"
 #include "engine/log.h"
 #include "engine/progress_bar.h"
+#include "kit/Globals.h"
 
 namespace {
 const std::string kEnterKey = "Enter_Effect";

@@ -4,13 +4,13 @@
 
 #include "app/ExitPopup.h"
 #include "app/First_Screen.h"
-#include "app/Globals.h"
 #include "app/Loading_Screen.h"
 #include "bridge/BridgeClass.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/store.h"
+#include "kit/Globals.h"
 #include "kit/Helpers.h"
 #include "kit/SettingPanel.h"
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/Globals.h"
 #include "app/MainScreen.h"
 #include "app/RedirectView.h"
 #include "bridge/BridgeClass.h"
@@ -12,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/sprite.h"
+#include "kit/Globals.h"
 #include "kit/Helpers.h"
 
 namespace {

@@ -1,6 +1,5 @@
 #include "app/Loading_Screen.h"
 
-#include "app/Globals.h"
 #include "app/LoadingLayout.h"
 #include "app/RedirectView.h"
 #include "bridge/BridgeClass.h"
@@ -9,6 +8,7 @@
 #include "engine/dispatcher.h"
 #include "engine/log.h"
 #include "engine/progress_bar.h"
+#include "kit/Globals.h"
 #include "kit/Helpers.h"
 
 namespace {

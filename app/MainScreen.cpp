@@ -1,6 +1,5 @@
 #include "app/MainScreen.h"
 
-#include "app/Globals.h"
 #include "app/LevelScreen.h"
 #include "bridge/BridgeClass.h"
 #include "bridge/demoClass.h"
@@ -10,6 +9,7 @@
 #include "engine/skeleton.h"
 #include "engine/sprite.h"
 #include "kit/Effects.h"
+#include "kit/Globals.h"
 #include "kit/Helpers.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include "activities/scooter/Scooter.h"
 #include "activities/shopping/ShoppingView.h"
 #include "activities/toyrepair/ToyRepair.h"
-#include "app/Globals.h"
 #include "app/LevelScreen.h"
 #include "bridge/BridgeClass.h"
 #include "engine/director.h"
 #include "engine/node.h"
+#include "kit/Globals.h"
 
 eng::Scene* SceneForLevel(int level) {
     switch (level) {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
-#include "app/Globals.h"
 #include "engine/action.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/particles.h"
+#include "kit/Globals.h"
 #include "kit/Helpers.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "app/Globals.h"
 #include "bridge/BridgeClass.h"
 #include "engine/action.h"
 #include "engine/log.h"
 #include "kit/Effects.h"
+#include "kit/Globals.h"
 #include "kit/SettingPanel.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "kit/SettingPanel.h"
 
-#include "app/Globals.h"
 #include "engine/action.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/menu.h"
 #include "kit/Effects.h"
+#include "kit/Globals.h"
 #include "kit/Helpers.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/Globals.h"
 #include "engine/director.h"
 #include "engine/render/frame.h"
+#include "kit/Globals.h"
 #include "runners/recording.h"
 #include "runners/session.h"
 

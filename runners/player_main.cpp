@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "app/Globals.h"
 #include "engine/director.h"
 #include "engine/files.h"
 #include "engine/label.h"
@@ -13,6 +12,7 @@
 #include "engine/render/frame.h"
 #include "engine/render/pixman/pixman_canvas.h"
 #include "engine/window.h"
+#include "kit/Globals.h"
 #include "runners/options.h"
 #include "runners/pointer_fingers.h"
 #include "runners/recording.h"

@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "app/GameApp.h"
-#include "app/Globals.h"
 #include "bridge/NativeEntryPoints.h"
 #include "desktop/host_link.h"
 #include "engine/audio.h"
@@ -15,6 +14,7 @@
 #include "engine/random.h"
 #include "engine/store.h"
 #include "engine/store_file.h"
+#include "kit/Globals.h"
 
 namespace runner {
 

@@ -5,13 +5,13 @@
 
 #include "activities/playroom/JIgSawSelection.h"
 #include "activities/playroom/PlayroomHelpers.h"
-#include "app/Globals.h"
 #include "engine/action.h"
 #include "engine/director.h"
 #include "engine/label.h"
 #include "engine/random.h"
 #include "engine/sprite.h"
 #include "kit/Effects.h"
+#include "kit/Globals.h"
 #include "kit/Helpers.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include "activities/playroom/OrigamiSelection.h"
 #include "activities/playroom/PlayroomHelpers.h"
-#include "app/Globals.h"
 #include "engine/action.h"
 #include "engine/random.h"
 #include "engine/sprite.h"
 #include "kit/Effects.h"
+#include "kit/Globals.h"
 #include "kit/Helpers.h"
 #include "kit/HintAnimation.h"
 

@@ -5,12 +5,12 @@
 #include "activities/playroom/JIgSawSelection.h"
 #include "activities/playroom/OrigamiSelection.h"
 #include "activities/playroom/PlayroomHelpers.h"
-#include "app/Globals.h"
 #include "engine/action.h"
 #include "engine/random.h"
 #include "engine/skeleton.h"
 #include "engine/sprite.h"
 #include "kit/Effects.h"
+#include "kit/Globals.h"
 #include "kit/Helpers.h"
 #include "kit/SettingPanel.h"
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
 #include "engine/application.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/node.h"
 #include "engine/store.h"
+#include "kit/Globals.h"
 #include "tests/game/harness.h"
 
 namespace gametest {

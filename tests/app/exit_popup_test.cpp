@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "app/ExitPopup.h"
-#include "app/Globals.h"
 #include "engine/input.h"
 #include "engine/menu.h"
 #include "engine/sprite.h"
+#include "kit/Globals.h"
 #include "kit/SettingPanel.h"
 #include "tests/app/shell_fixture.h"
 

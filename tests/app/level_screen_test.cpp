@@ -1,9 +1,9 @@
 // The level screen: tap or drag, the strip's clamps, the opening scroll and the pick sequence.
 #include <gtest/gtest.h>
 
-#include "app/Globals.h"
 #include "app/LevelScreen.h"
 #include "engine/sprite.h"
+#include "kit/Globals.h"
 #include "tests/app/shell_fixture.h"
 
 namespace {

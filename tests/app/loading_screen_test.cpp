@@ -2,10 +2,10 @@
 // activity; it answers no touch and no back key.
 #include <gtest/gtest.h>
 
-#include "app/Globals.h"
 #include "app/Loading_Screen.h"
 #include "engine/menu.h"
 #include "engine/progress_bar.h"
+#include "kit/Globals.h"
 #include "kit/SettingPanel.h"
 #include "tests/app/shell_fixture.h"
 

@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "app/ExitPopup.h"
-#include "app/Globals.h"
 #include "app/LevelScreen.h"
 #include "app/MainScreen.h"
 #include "engine/audio.h"
 #include "engine/menu.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
+#include "kit/Globals.h"
 #include "kit/SettingPanel.h"
 #include "tests/app/shell_fixture.h"
 

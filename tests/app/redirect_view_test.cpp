@@ -2,8 +2,8 @@
 // advertisement calls every path makes.
 #include <gtest/gtest.h>
 
-#include "app/Globals.h"
 #include "app/RedirectView.h"
+#include "kit/Globals.h"
 #include "tests/app/shell_fixture.h"
 
 namespace {

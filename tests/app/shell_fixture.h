@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/Globals.h"
 #include "app/RedirectView.h"
 #include "engine/director.h"
 #include "engine/log.h"
 #include "engine/menu.h"
 #include "engine/node.h"
 #include "engine/particles.h"
+#include "kit/Globals.h"
 #include "kit/SceneFrame.h"
 #include "kit/SettingPanel.h"
 #include "runners/script.h"

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "app/First_Screen.h"
-#include "app/Globals.h"
 #include "engine/label.h"
 #include "engine/progress_bar.h"
+#include "kit/Globals.h"
 #include "tests/app/shell_fixture.h"
 
 namespace {

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/GameApp.h"
-#include "app/Globals.h"
 #include "bridge/AdCall_Jni.h"
 #include "bridge/BridgeClass.h"
 #include "bridge/HostMethods.h"
@@ -26,6 +25,7 @@
 #include "engine/node.h"
 #include "engine/render_texture.h"
 #include "engine/sprite.h"
+#include "kit/Globals.h"
 #include "tests/game/harness.h"
 
 namespace gametest {

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "app/GameApp.h"
-#include "app/Globals.h"
 #include "bridge/AdCall_Jni.h"
 #include "desktop/host_link.h"
 #include "engine/application.h"
@@ -14,6 +13,7 @@
 #include "engine/render/missing_asset.h"
 #include "engine/sprite.h"
 #include "engine/store.h"
+#include "kit/Globals.h"
 
 namespace gametest {
 

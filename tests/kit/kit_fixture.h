@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/GameApp.h"
-#include "app/Globals.h"
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/node.h"
+#include "kit/Globals.h"
 #include "tests/support/harness.h"
 
 namespace brimwell::test {

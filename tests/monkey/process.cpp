@@ -8,13 +8,13 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/Globals.h"
 #include "desktop/host_link.h"
 #include "engine/audio.h"
 #include "engine/jni.h"
 #include "engine/log.h"
 #include "engine/sprite.h"
 #include "engine/store.h"
+#include "kit/Globals.h"
 #include "tests/monkey/monkey.h"
 
 #if defined(__SANITIZE_ADDRESS__)

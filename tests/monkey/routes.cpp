@@ -4,12 +4,12 @@
 #include <fstream>
 
 #include "app/ExitPopup.h"
-#include "app/Globals.h"
 #include "app/MainScreen.h"
 #include "app/RedirectView.h"
 #include "engine/director.h"
 #include "engine/menu.h"
 #include "engine/sprite.h"
+#include "kit/Globals.h"
 #include "kit/SceneFrame.h"
 #include "kit/SettingPanel.h"
 #include "runners/options.h"

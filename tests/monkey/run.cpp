@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/Globals.h"
 #include "app/RedirectView.h"
 #include "engine/audio.h"
 #include "engine/director.h"
@@ -13,6 +12,7 @@
 #include "engine/render/missing_asset.h"
 #include "engine/sprite.h"
 #include "engine/store.h"
+#include "kit/Globals.h"
 #include "kit/SceneFrame.h"
 #include "tests/monkey/common.h"
 #include "tests/monkey/process.h"

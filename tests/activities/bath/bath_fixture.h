@@ -9,10 +9,10 @@
 #include "activities/bath/BathView.h"
 #include "activities/bath/BathViewPopup.h"
 #include "activities/bath/BathViewZoom.h"
-#include "app/Globals.h"
 #include "app/RedirectView.h"
 #include "engine/progress_bar.h"
 #include "engine/sprite.h"
+#include "kit/Globals.h"
 #include "tests/app/shell_fixture.h"
 
 namespace bathtest {

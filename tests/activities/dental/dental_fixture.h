@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "activities/dental/Dental.h"
-#include "app/Globals.h"
 #include "app/RedirectView.h"
 #include "engine/progress_bar.h"
 #include "engine/sprite.h"
+#include "kit/Globals.h"
 #include "tests/app/shell_fixture.h"
 
 namespace dentaltest {

@@ -8,9 +8,9 @@
 #include "activities/eating/EatingView.h"
 #include "activities/eating/EatingView_DishJigsaw.h"
 #include "activities/eating/EatingView_PizzaView.h"
-#include "app/Globals.h"
 #include "app/RedirectView.h"
 #include "engine/sprite.h"
+#include "kit/Globals.h"
 #include "tests/app/shell_fixture.h"
 
 namespace eatingtest {

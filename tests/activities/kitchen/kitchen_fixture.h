@@ -10,9 +10,9 @@
 #include "activities/kitchen/CakeMaking.h"
 #include "activities/kitchen/Panda_Eating.h"
 #include "activities/kitchen/RiseMaking.h"
-#include "app/Globals.h"
 #include "app/RedirectView.h"
 #include "engine/sprite.h"
+#include "kit/Globals.h"
 #include "tests/app/shell_fixture.h"
 
 namespace kitchentest {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "activities/playroom/PandaPlaying.h"
-#include "app/Globals.h"
 #include "app/RedirectView.h"
 #include "engine/random.h"
 #include "engine/sprite.h"
+#include "kit/Globals.h"
 #include "tests/app/shell_fixture.h"
 
 namespace playroomtest {

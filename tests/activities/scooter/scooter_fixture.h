@@ -9,11 +9,11 @@
 #include "activities/scooter/Scooter.h"
 #include "activities/scooter/Scooter_Color.h"
 #include "activities/scooter/TyrePopup.h"
-#include "app/Globals.h"
 #include "app/RedirectView.h"
 #include "engine/menu.h"
 #include "engine/sprite.h"
 #include "kit/Effects.h"
+#include "kit/Globals.h"
 #include "tests/app/shell_fixture.h"
 
 namespace scootertest {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "activities/shopping/ShoppingView.h"
-#include "app/Globals.h"
 #include "app/RedirectView.h"
 #include "engine/sprite.h"
+#include "kit/Globals.h"
 #include "tests/app/shell_fixture.h"
 
 namespace shoppingtest {

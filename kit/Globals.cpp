@@ -1,4 +1,4 @@
-#include "app/Globals.h"
+#include "kit/Globals.h"
 
 int WhichLevel = 1;
 bool music = true;
