@@ -115,6 +115,8 @@ ParsedScript parse(std::istream& input, double frame, const std::string& baseDir
     };
     while (std::getline(input, raw)) {
         ++lineNo;
+        // The mark some editors put before UTF-8 text is no word of the script.
+        if (lineNo == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
         if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
         std::istringstream in(raw);
         // Each number read leaves its word in `word`, and what is wrong with it in `problem`.

@@ -48,6 +48,24 @@ TEST(Script, ExpandsGesturesIntoOneEventPerFrame) {
     EXPECT_EQ(s.events[11].kind, Kind::Up);
 }
 
+// A script saved by an editor that marks its text as UTF-8 at the start, or ends its lines with a
+// carriage return as well, reads as the same script.
+TEST(Script, AnEditorsByteOrderMarkAndLineEndsChangeNothing) {
+    const std::string plain = "at 1 tap 100 200\nat 2 key back\n";
+    const auto expected = parse(plain);
+    ASSERT_TRUE(expected.error.empty()) << expected.error;
+    for (const std::string& text :
+         {"\xEF\xBB\xBF" + plain, std::string("at 1 tap 100 200\r\nat 2 key back\r\n")}) {
+        const auto s = parse(text);
+        ASSERT_TRUE(s.error.empty()) << s.error;
+        ASSERT_EQ(s.events.size(), expected.events.size());
+        for (size_t i = 0; i < s.events.size(); ++i) {
+            EXPECT_EQ(s.events[i].kind, expected.events[i].kind);
+            EXPECT_EQ(s.events[i].time, expected.events[i].time);
+        }
+    }
+}
+
 // The screen's right corner moves with the screen's width, a W-N point with it; after an offset
 // line, y counts from that share of HeightAdjust instead of the whole.
 TEST(Script, PointsFollowTheScreensWidthAndTheLayersOffset) {
