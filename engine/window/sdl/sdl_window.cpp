@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@ namespace {
 class SdlWindow final : public Window {
   public:
     ~SdlWindow() override {
+        if (shown_) pixman_image_unref(shown_);
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -40,6 +42,10 @@ class SdlWindow final : public Window {
             error = SDL_GetError();
             return false;
         }
+        if (openSurface()) {
+            start_ = SDL_GetPerformanceCounter();
+            return true;
+        }
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) {
@@ -58,6 +64,10 @@ class SdlWindow final : public Window {
     }
 
     void present(const uint32_t* pixels, int width, int height, Rect changed) override {
+        if (shown_) {
+            if (width == frameW_ && height == frameH_) presentOnSurface(pixels, changed);
+            return;
+        }
         if (width == frameW_ && height == frameH_) {
             // Only the rows and columns that changed go up to the texture.
             const int x0 = std::clamp(int(std::floor(changed.minX())), 0, width);
@@ -156,7 +166,68 @@ class SdlWindow final : public Window {
     }
 
   private:
+    // The window's own pixels, where they are 32-bit RGB: a frame is scaled into them only
+    // where it changed, and only that part goes to the screen. A renderer would scale and send
+    // the whole frame on every change, which on a software display costs most of a core while
+    // a menu breathes.
+    bool openSurface() {
+        // The system's own window pixels; an accelerated stand-in would draw them whole again
+        // for every changed rectangle.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface || SDL_MUSTLOCK(surface) ||
+            (surface->format->format != SDL_PIXELFORMAT_RGB888 &&
+             surface->format->format != SDL_PIXELFORMAT_ARGB8888))
+            return false;
+        shown_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, surface->w, surface->h,
+                                          static_cast<uint32_t*>(surface->pixels), surface->pitch);
+        return shown_ != nullptr;
+    }
+
+    void presentOnSurface(const uint32_t* pixels, Rect changed) {
+        // A window the desktop resized has new pixels, none of the frame in them yet.
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface || surface->pixels != pixman_image_get_data(shown_) ||
+            surface->w != pixman_image_get_width(shown_) ||
+            surface->h != pixman_image_get_height(shown_)) {
+            pixman_image_unref(shown_);
+            shown_ = nullptr;
+            if (!openSurface()) return;
+            changed = {0, 0, float(frameW_), float(frameH_)};
+        }
+        const int w = pixman_image_get_width(shown_), h = pixman_image_get_height(shown_);
+        const double sx = double(w) / frameW_, sy = double(h) / frameH_;
+        // A window pixel blends the two frame pixels nearest its centre on each axis: one more
+        // pixel on every side holds all that the change reaches.
+        const int x0 = std::clamp(int(std::floor(changed.minX() * sx)) - 1, 0, w);
+        const int y0 = std::clamp(int(std::floor(changed.minY() * sy)) - 1, 0, h);
+        const int x1 = std::clamp(int(std::ceil(changed.maxX() * sx)) + 1, 0, w);
+        const int y1 = std::clamp(int(std::ceil(changed.maxY() * sy)) + 1, 0, h);
+        if (x1 <= x0 || y1 <= y0) return;
+        // pixman only reads the frame.
+        pixman_image_t* frame = pixman_image_create_bits(
+            PIXMAN_x8r8g8b8, frameW_, frameH_, const_cast<uint32_t*>(pixels), frameW_ * 4);
+        if (!frame) return;
+        if (w != frameW_ || h != frameH_) {
+            pixman_transform_t toFrame;
+            pixman_transform_init_scale(&toFrame, pixman_double_to_fixed(1 / sx),
+                                        pixman_double_to_fixed(1 / sy));
+            pixman_image_set_transform(frame, &toFrame);
+            pixman_image_set_filter(frame, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+            pixman_image_set_repeat(frame, PIXMAN_REPEAT_PAD);
+        }
+        pixman_image_composite32(PIXMAN_OP_SRC, frame, nullptr, shown_, x0, y0, 0, 0, x0, y0,
+                                 x1 - x0, y1 - y0);
+        pixman_image_unref(frame);
+        const SDL_Rect area{x0, y0, x1 - x0, y1 - y0};
+        SDL_UpdateWindowSurfaceRects(window_, &area, 1);
+    }
+
     void show() {
+        if (shown_) {
+            SDL_UpdateWindowSurface(window_);
+            return;
+        }
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
@@ -166,6 +237,7 @@ class SdlWindow final : public Window {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    pixman_image_t* shown_ = nullptr;  // over the window surface's pixels, when used
     int frameW_ = 0, frameH_ = 0;
     float scale_ = 1.f;
     Uint64 start_ = 0;
