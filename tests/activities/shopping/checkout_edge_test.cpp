@@ -28,7 +28,7 @@ TEST_F(CheckoutTest, AThingLetGoBeforeTheScannerReturnsToTheCounter) {
     downAt(contentCentre(thing));
     ASSERT_TRUE(shop->scanning());
     EXPECT_FALSE(thing->isVisible());
-    EXPECT_EQ(shop->arrowHint(0)->ring()->position(), ShoppingView::kScanPoint);
+    EXPECT_EQ(shop->arrowHint(0)->ring()->position(), (eng::Vec2{616, 631}));
     moveTo({400, 800});
     upAt({400, 800});
     EXPECT_FALSE(shop->scanning());
@@ -64,7 +64,7 @@ TEST_F(CheckoutTest, TheScanFiresOnTheMoveAndTheThingHopsIntoTheBag) {
     advance(0.95);
     EXPECT_EQ(played("Scanner.mp3"), 1);
     advance(0.6);
-    EXPECT_EQ(copy->position(), ShoppingView::kBagPoint);
+    EXPECT_EQ(copy->position(), (eng::Vec2{43, 503}));
     EXPECT_FLOAT_EQ(copy->scale(), 0.f);
     EXPECT_EQ(copy->parent(), shop) << "the copy stays, unseen";
     EXPECT_FALSE(shop->isGuarded()) << "the 2.1 s lock is over";

@@ -17,7 +17,7 @@ using namespace shoppingtest;
 std::string NewPrice(const eng::Node* layer) {
     for (const eng::Node* n : layer->children())
         if (auto* label = dynamic_cast<const eng::Label*>(n);
-            label && label->tag() == ShoppingView::kPriceTag && !label->isVisible())
+            label && label->tag() == 10 && !label->isVisible())
             return label->string();
     return "";
 }
@@ -70,7 +70,7 @@ TEST_F(ShoppingTest, ShopsAndChecksOutToTheNextLevel) {
     EXPECT_TRUE(shop->isGuarded());
     ASSERT_TRUE(advanceUntil([this] { return shop->atCheckout(); }, 3.0));
     EXPECT_NEAR(now() - bought, 2.6, 0.05);
-    EXPECT_FLOAT_EQ(shop->aisle()->positionX(), ShoppingView::kCounterX);
+    EXPECT_FLOAT_EQ(shop->aisle()->positionX(), -6912);
     EXPECT_FALSE(shop->cartBackSprite()->isVisible());
     EXPECT_FALSE(shop->cartItem(3)->isVisible());
     EXPECT_GT(shop->nextPageButton()->positionX(), 10000);
