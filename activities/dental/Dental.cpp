@@ -116,8 +116,10 @@ bool Dental::init() {
 
     background = createSprite(this, "D_Bg.png", {384, 650});
     guard = background;
+    background->setName("background");
     tapHint = HintAnimation::create();
     if (!tapHint) return false;
+    tapHint->setName("tapHint");
     addChild(tapHint, kHintZ);
     if (!arrowHints.create(this, kHintZ, {.tapHint = tapHint})) return false;
 
@@ -148,10 +150,12 @@ void Dental::createPanda() {
 void Dental::createAll() {
     mouth = createSprite(this, "D_Mouth.png", kMouthAt);
     water = createSprite(this, "D_water.png", kWaterAt);
+    water->setName("water");
 
     for (size_t i = 0; i < mainGerms.size(); ++i) {
         mainGerms[i] = createSprite(this, "D_Germ_0" + std::to_string(i + 1) + ".png", kGermStart);
         mainGerms[i]->setScale(kFirstGermScale);
+        mainGerms[i]->setName("germ" + std::to_string(i));
     }
     for (size_t i = 1; i < mainGerms.size(); ++i) {
         mainGerms[i]->setPosition(kGermMoves[i - 1]);
@@ -161,6 +165,8 @@ void Dental::createAll() {
     dirtyTeeth = createSprite(this, "D_Teeth1.png", kTeethAt);
     cleanTeeth = createSprite(this, "D_Teeth2.png", kTeethAt);
     cleanTeeth->setOpacity(0);
+    dirtyTeeth->setName("dirtyTeeth");
+    cleanTeeth->setName("cleanTeeth");
 
     progressBack = createSprite(this, "BV_ProgressBack.png", kBarStart, kBarZ);
     progressBar = eng::ProgressBar::create(eng::Sprite::create("BV_ProgressFront.png"));
@@ -168,18 +174,24 @@ void Dental::createAll() {
     progressBar->setBarChangeRate({1, 0});
     progressBar->setPosition(CentreOf(progressBack));
     progressBack->addChild(progressBar);
+    progressBack->setName("barFrame");
+    progressBar->setName("bar");
     progressHome = kProgressHome;
 
-    for (size_t i = 0; i < brushDirts.size(); ++i)
+    for (size_t i = 0; i < brushDirts.size(); ++i) {
         brushDirts[i] = createSprite(
             this, "DS_BrushDirt" + std::to_string(kBrushDirtPictures[i]) + ".png", kBrushDirtAt[i]);
+        brushDirts[i]->setName("brushDirt" + std::to_string(i));
+    }
 
     crack = createSprite(this, "DS_creck.png", kCrackAt);
+    crack->setName("crack");
 
     for (size_t i = 0; i < greenDirts.size(); ++i) {
         greenDirts[i] =
             createSprite(this, "DS_GreenDirt" + std::to_string(i + 1) + ".png", kGreenDirtAt[i]);
         greenDirts[i]->setOpacity(255);
+        greenDirts[i]->setName("greenDirt" + std::to_string(i));
     }
 }
 
@@ -190,6 +202,8 @@ void Dental::createPanel() {
         panelSprites[i] =
             createSprite(this, row.image, {row.home.x - kWaitOffset, row.home.y}, kPanelZ);
         dragImages[i] = createSprite(this, row.image, kDragParking, kDraggedZ);
+        panelSprites[i]->setName("tool" + std::to_string(i));
+        dragImages[i]->setName("dragImage" + std::to_string(i));
     }
     dragImages[kPlucker]->setAnchorPoint({1, 1});
 

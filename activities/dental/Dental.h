@@ -68,22 +68,8 @@ class Dental : public GuardFrameLayer {
     void toolTouchEnd();
 
     // --- For the tests and screenshots ---
-    eng::Sprite* panelTool(int i) const { return panelSprites[idx(i)]; }
-    eng::Sprite* dragImage(int i) const { return dragImages[idx(i)]; }
     eng::Vec2 toolHome(int i) const { return toolHomes[idx(i)]; }
     int selected() const { return selectedTool; }
-    eng::Sprite* backgroundSprite() const { return background; }
-    eng::Sprite* mouthSprite() const { return mouth; }
-    eng::Sprite* waterSprite() const { return water; }
-    eng::Sprite* mainGerm(int i) const { return mainGerms[idx(i)]; }
-    eng::Sprite* dirtyTeethSprite() const { return dirtyTeeth; }
-    eng::Sprite* cleanTeethSprite() const { return cleanTeeth; }
-    eng::Sprite* brushDirt(int i) const { return brushDirts[idx(i)]; }
-    eng::Sprite* greenDirt(int i) const { return greenDirts[idx(i)]; }
-    eng::Sprite* crackSprite() const { return crack; }
-    eng::Sprite* barFrame() const { return progressBack; }
-    eng::ProgressBar* bar() const { return progressBar; }
-    HintAnimation* tapHintLayer() const { return tapHint; }
     HintAnimation* arrowHint(int i) const { return arrowHints[i]; }
     // The popups and their pieces; null once the popup has been closed and removed.
     eng::Layer* germPopup() const { return germLayer.get(); }

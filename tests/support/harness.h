@@ -55,6 +55,11 @@ class Harness {
         if (!typed) throw std::runtime_error("the node named \"" + name + "\" is of another type");
         return typed;
     }
+    // The same for one of a numbered set: `name` followed by `number` ("germ2").
+    template <class T = eng::Node>
+    static T* named(const std::string& name, int number, const eng::Node* root = nullptr) {
+        return named<T>(name + std::to_string(number), root);
+    }
     // Whether a node of that name is below `root` (the running scene by default).
     static bool hasNamed(const std::string& name, const eng::Node* root = nullptr) {
         if (!root) root = eng::director().runningScene();

@@ -69,12 +69,12 @@ TEST_F(DentalTest, ReportsItsScreenAndStartsWithTheFirstToolAndItsHand) {
     Dental* d = scene();
     EXPECT_EQ(d->selected(), -1);
     EXPECT_EQ(d->placed(), Dental::kPlacedStart);
-    EXPECT_EQ(d->barFrame()->position(), (eng::Vec2{403, 2118}));
+    EXPECT_EQ(named("barFrame", d)->position(), (eng::Vec2{403, 2118}));
     EXPECT_FLOAT_EQ(d->germPopup()->scaleX(), 0);
     EXPECT_FLOAT_EQ(d->teethPopup()->scaleX(), 0);
     // The hand waits 1 s, then presses at the first tool's point.
     advance(1.2);
-    EXPECT_EQ(d->tapHintLayer()->tapHand()->position(), (eng::Vec2{280, 128}));
+    EXPECT_EQ(named<HintAnimation>("tapHint", d)->tapHand()->position(), (eng::Vec2{280, 128}));
 
     // The piece order is a shuffle of the eight pieces; its first four stand in the slots.
     std::array<int, Dental::kPieceCount> sorted = d->order();
@@ -107,7 +107,7 @@ TEST_F(DentalStageTest, ToolsNotYetOfferedOrUsedUpCannotBePicked) {
 TEST_F(DentalStageTest, AToolCaughtOnItsWayInStillReachesItsPlace) {
     PlayUpTo(Dental::kWater);
     Dental* d = scene();
-    eng::Sprite* water = d->panelTool(Dental::kWater);
+    eng::Sprite* water = named<eng::Sprite>("tool", Dental::kWater, d);
     ASSERT_TRUE(advanceUntil(
         [&] {
             return water->hasRunningAction() && water->position() != d->toolHome(Dental::kWater) &&
@@ -126,11 +126,11 @@ TEST_F(DentalStageTest, LettingGoEarlySendsTheToolBackAndKeepsTheRubbing) {
     PickAndMove(Dental::kBrush, dentaltest::kTeethFinger);
     RubUntil(
         dentaltest::kTeethFinger, [] { return false; }, 100);
-    const uint8_t dirty = d->dirtyTeethSprite()->opacity();
+    const uint8_t dirty = named("dirtyTeeth", d)->opacity();
     EXPECT_LT(dirty, 255);
     EXPECT_GT(dirty, 10);
-    EXPECT_EQ(dirty + d->cleanTeethSprite()->opacity(), 255);
-    EXPECT_EQ(d->panelTool(Dental::kBrush)->opacity(), 0);
+    EXPECT_EQ(dirty + named("cleanTeeth", d)->opacity(), 255);
+    EXPECT_EQ(named<eng::Sprite>("tool", Dental::kBrush, d)->opacity(), 0);
     // The brushing sound it started is stopped on release.
     const std::vector<std::string> brushing = sounds();
     const auto last = std::find_if(brushing.rbegin(), brushing.rend(), [](const std::string& s) {
@@ -153,19 +153,20 @@ TEST_F(DentalStageTest, LettingGoEarlySendsTheToolBackAndKeepsTheRubbing) {
     ASSERT_NE(logged, lines.end());
     EXPECT_LT(logged, stopped);
     advance(0.2);
-    EXPECT_EQ(d->dragImage(Dental::kBrush)->position(), Dental::kDragParking);
-    EXPECT_EQ(d->panelTool(Dental::kBrush)->opacity(), 255);
-    EXPECT_EQ(d->dirtyTeethSprite()->opacity(), dirty);
+    EXPECT_EQ(named<eng::Sprite>("dragImage", Dental::kBrush, d)->position(), Dental::kDragParking);
+    EXPECT_EQ(named<eng::Sprite>("tool", Dental::kBrush, d)->opacity(), 255);
+    EXPECT_EQ(named("dirtyTeeth", d)->opacity(), dirty);
     // The hand comes back to the tool 1 s after the release.
     advance(0.85);
-    EXPECT_EQ(d->tapHintLayer()->tapHand()->position(), d->toolHome(Dental::kBrush));
+    EXPECT_EQ(named<HintAnimation>("tapHint", d)->tapHand()->position(),
+              d->toolHome(Dental::kBrush));
 
     // Picked again, the tool goes on from where the teeth were.
     PickAndMove(Dental::kBrush, dentaltest::kTeethFinger);
     const int moves = RubUntil(
         dentaltest::kTeethFinger, [d] { return d->selected() == -1; }, 400);
     EXPECT_LE(moves, dirty - 10);
-    EXPECT_EQ(d->dirtyTeethSprite()->opacity(), 0);
+    EXPECT_EQ(named("dirtyTeeth", d)->opacity(), 0);
     upAt(dentaltest::kTeethFinger);
 }
 
@@ -186,22 +187,26 @@ TEST_F(DentalStageTest, LiftingTheFingerDuringALockChangesNothing) {
     WaitForTool(Dental::kBreath);
     Dental* d = scene();
     PickAndMove(Dental::kBreath, dentaltest::kBreathFinger);
-    EXPECT_EQ(d->dragImage(Dental::kBreath)->position(), (eng::Vec2{172, 332}));
+    EXPECT_EQ(named<eng::Sprite>("dragImage", Dental::kBreath, d)->position(),
+              (eng::Vec2{172, 332}));
     advance(1.0);
     upAt(dentaltest::kBreathFinger);
     // The release is refused: the tool stays in use and its image where the rule put it.
     EXPECT_EQ(d->selected(), Dental::kBreath);
-    EXPECT_EQ(d->dragImage(Dental::kBreath)->position(), (eng::Vec2{172, 332}));
-    EXPECT_EQ(d->panelTool(Dental::kBreath)->opacity(), 0);
+    EXPECT_EQ(named<eng::Sprite>("dragImage", Dental::kBreath, d)->position(),
+              (eng::Vec2{172, 332}));
+    EXPECT_EQ(named<eng::Sprite>("tool", Dental::kBreath, d)->opacity(), 0);
     // A new touch on the way is not taken either.
     downAt(dentaltest::kBreathFinger);
     moveTo({100, 100});
     upAt({100, 100});
-    EXPECT_EQ(d->dragImage(Dental::kBreath)->position(), (eng::Vec2{172, 332}));
+    EXPECT_EQ(named<eng::Sprite>("dragImage", Dental::kBreath, d)->position(),
+              (eng::Vec2{172, 332}));
     // The tool's own callbacks finish the step.
     ASSERT_TRUE(advanceUntil([d] { return d->childByTag(Dental::kGermPopupTag) != nullptr; }, 7));
     EXPECT_EQ(d->selected(), -1);
-    EXPECT_EQ(d->dragImage(Dental::kBreath)->position(), (eng::Vec2{-2000, -100}));
+    EXPECT_EQ(named<eng::Sprite>("dragImage", Dental::kBreath, d)->position(),
+              (eng::Vec2{-2000, -100}));
 }
 
 TEST_F(DentalStageTest, TheSprayNeedsFiveSecondsWithoutABreak) {
@@ -212,7 +217,7 @@ TEST_F(DentalStageTest, TheSprayNeedsFiveSecondsWithoutABreak) {
     advance(4.0);
     // Off the mouth: the wait is cancelled ...
     moveTo({384, 1000});
-    EXPECT_FALSE(d->dragImage(Dental::kSpray)->hasRunningAction());
+    EXPECT_FALSE(named<eng::Sprite>("dragImage", Dental::kSpray, d)->hasRunningAction());
     advance(2.0);
     EXPECT_FALSE(named("nextButton", panel)->isVisible());
     // ... and starts from zero on the mouth again.
@@ -234,7 +239,7 @@ TEST_F(DentalStageTest, ASecondFingerNeitherMovesNorEndsTheSpray) {
     moveTo({384, 1010}, 1);
     upAt({384, 1010}, 1);
     EXPECT_EQ(d->selected(), Dental::kSpray);
-    EXPECT_TRUE(d->dragImage(Dental::kSpray)->hasRunningAction());
+    EXPECT_TRUE(named<eng::Sprite>("dragImage", Dental::kSpray, d)->hasRunningAction());
     EXPECT_TRUE(advanceUntil([panel] { return named("nextButton", panel)->isVisible(); }, 3.1));
     upAt(dentaltest::kSprayFinger);
 }
@@ -246,12 +251,12 @@ TEST_F(DentalStageTest, ThePluckerTakesOneBitPerPickUpEvenOverTwo) {
     // Held here, the plucker covers bits 3 and 4 (index 2 and 3) together.
     const eng::Vec2 both{360, 560};
     const eng::Rect plucker{both.x - 200, both.y - 100, 200, 200};
-    ASSERT_TRUE(d->greenDirt(2)->boundingBox().intersects(plucker));
-    ASSERT_TRUE(d->greenDirt(3)->boundingBox().intersects(plucker));
+    ASSERT_TRUE(named("greenDirt", 2, d)->boundingBox().intersects(plucker));
+    ASSERT_TRUE(named("greenDirt", 3, d)->boundingBox().intersects(plucker));
     downAt(kPickAt[Dental::kPlucker]);
     moveTo(both);
-    EXPECT_EQ(d->greenDirt(2)->opacity(), 254);
-    EXPECT_EQ(d->greenDirt(3)->opacity(), 255);
+    EXPECT_EQ(named("greenDirt", 2, d)->opacity(), 254);
+    EXPECT_EQ(named("greenDirt", 3, d)->opacity(), 255);
     EXPECT_EQ(played("plucker hair pick.mp3"), 1);
     upAt(both);
     // 1.5 s later the plucker is back in the panel, to be picked again.
@@ -260,10 +265,12 @@ TEST_F(DentalStageTest, ThePluckerTakesOneBitPerPickUpEvenOverTwo) {
         PluckBit(bit);
     // The stage ends once: tool 7 slides in once.
     clearTrace();
-    ASSERT_TRUE(advanceUntil([d] { return d->panelTool(Dental::kSpray)->hasRunningAction(); }, 6));
+    ASSERT_TRUE(advanceUntil(
+        [d] { return named<eng::Sprite>("tool", Dental::kSpray, d)->hasRunningAction(); }, 6));
     advance(6);
     EXPECT_EQ(played("panel_come.mp3"), 1);
-    EXPECT_EQ(d->panelTool(Dental::kSpray)->position(), d->toolHome(Dental::kSpray));
+    EXPECT_EQ(named<eng::Sprite>("tool", Dental::kSpray, d)->position(),
+              d->toolHome(Dental::kSpray));
 }
 
 TEST_F(DentalStageTest, GermsIgnoreTapsWhileOpeningAndCountEachHitOnce) {
@@ -277,11 +284,11 @@ TEST_F(DentalStageTest, GermsIgnoreTapsWhileOpeningAndCountEachHitOnce) {
     const eng::Vec2 both = StackGerms(d->popupGerm(0), d->popupGerm(1));
     tapAt(both);
     EXPECT_EQ(played("germ kill 1.mp3"), 2);
-    EXPECT_EQ(d->mainGerm(0)->opacity(), 0);
-    EXPECT_EQ(d->mainGerm(1)->opacity(), 0);
-    EXPECT_EQ(d->mainGerm(2)->opacity(), 255);
+    EXPECT_EQ(named("germ", 0, d)->opacity(), 0);
+    EXPECT_EQ(named("germ", 1, d)->opacity(), 0);
+    EXPECT_EQ(named("germ", 2, d)->opacity(), 255);
     advance(0.1);
-    EXPECT_FLOAT_EQ(d->bar()->percentage(), 50);
+    EXPECT_FLOAT_EQ(named<eng::ProgressBar>("bar", d)->percentage(), 50);
     // A germ that was hit cannot be hit again.
     tapAt(both);
     EXPECT_EQ(played("germ kill 1.mp3"), 2);
@@ -289,10 +296,11 @@ TEST_F(DentalStageTest, GermsIgnoreTapsWhileOpeningAndCountEachHitOnce) {
     // The other two at once complete the popup.
     tapAt(StackGerms(d->popupGerm(2), d->popupGerm(3)));
     advance(0.1);
-    EXPECT_FLOAT_EQ(d->bar()->percentage(), 100);
+    EXPECT_FLOAT_EQ(named<eng::ProgressBar>("bar", d)->percentage(), 100);
     EXPECT_TRUE(d->isGuarded());
     ASSERT_TRUE(advanceUntil([d] { return d->germPopup() == nullptr; }, 3));
-    ASSERT_TRUE(advanceUntil([d] { return d->panelTool(Dental::kWater)->hasRunningAction(); }, 3));
+    ASSERT_TRUE(advanceUntil(
+        [d] { return named<eng::Sprite>("tool", Dental::kWater, d)->hasRunningAction(); }, 3));
 }
 
 TEST_F(DentalStageTest, TapsOnTheOpeningGermPopupAreIgnored) {
@@ -302,7 +310,7 @@ TEST_F(DentalStageTest, TapsOnTheOpeningGermPopupAreIgnored) {
     // Growing, and the lock is off (as if it had ended early): a tap on a germ does nothing.
     advance(0.2);
     ASSERT_LT(d->germPopup()->scaleX(), 1);
-    d->backgroundSprite()->stopAllActions();
+    named("background", d)->stopAllActions();
     tapAt(d->popupGerm(0)->position());
     EXPECT_EQ(played("germ kill 1.mp3"), 0);
     EXPECT_EQ(d->popupGerm(0)->opacity(), 255);
@@ -391,14 +399,14 @@ TEST_F(DentalStageTest, EightPlacementsFinishTheTeethAndTheLastFourRefillNothing
     PlaceTeeth();
     EXPECT_EQ(d->placed(), Dental::kPlacedEnd);
     EXPECT_TRUE(d->isGuarded());
-    EXPECT_EQ(d->crackSprite()->opacity(), 0);
+    EXPECT_EQ(named("crack", d)->opacity(), 0);
     advance(0.2);
-    EXPECT_FLOAT_EQ(d->bar()->percentage(), 100);
+    EXPECT_FLOAT_EQ(named<eng::ProgressBar>("bar", d)->percentage(), 100);
     for (int k = 1; k <= Dental::kPieceCount; ++k)
         EXPECT_FLOAT_EQ(d->piece(k)->scaleX(), 0) << k;
     ASSERT_TRUE(advanceUntil([d] { return d->teethPopup() == nullptr; }, 3));
-    ASSERT_TRUE(
-        advanceUntil([d] { return d->panelTool(Dental::kWaterAgain)->hasRunningAction(); }, 4));
+    ASSERT_TRUE(advanceUntil(
+        [d] { return named<eng::Sprite>("tool", Dental::kWaterAgain, d)->hasRunningAction(); }, 4));
 }
 
 TEST_F(DentalStageTest, APieceInHandIsDrawnOverEveryGap) {
@@ -433,7 +441,7 @@ TEST_F(DentalStageTest, TwoQuickPlacementsBothShowOnTheBar) {
     }
     EXPECT_EQ(d->placed(), Dental::kPlacedStart + 2);
     advance(0.2);
-    EXPECT_FLOAT_EQ(d->bar()->percentage(), 25);
+    EXPECT_FLOAT_EQ(named<eng::ProgressBar>("bar", d)->percentage(), 25);
 }
 
 // The items with an arrow over them (by index), as the picked tool shows them.
@@ -455,7 +463,7 @@ TEST_F(DentalStageTest, TheDirtBrushPointsOnlyAtTheSpotsLeft) {
               (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
     // Each arrow bounces 15 down from 30 above its spot.
     const eng::Vec2 arrow = d->arrowHint(Dental::kBrushDirtArrows + 2)->arrow()->position();
-    const eng::Vec2 spot = d->brushDirt(2)->position();
+    const eng::Vec2 spot = named("brushDirt", 2, d)->position();
     EXPECT_FLOAT_EQ(arrow.x, spot.x);
     EXPECT_NEAR(arrow.y, spot.y + 30 - 7.5f, 7.5f);
     // The left spots (and the middle one) rubbed clean, then let go.

@@ -43,7 +43,7 @@ class DentalTest : public shelltest::ShellTest {
         ASSERT_TRUE(advanceUntil(
             [tool] {
                 Dental* d = scene();
-                eng::Sprite* t = d->panelTool(tool);
+                eng::Sprite* t = named<eng::Sprite>("tool", tool, d);
                 return t->position() == d->toolHome(tool) && !t->hasRunningAction() &&
                        t->opacity() == 255 && !d->isGuarded();
             },

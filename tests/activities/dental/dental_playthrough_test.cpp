@@ -14,7 +14,7 @@ using dentaltest::DentalTest;
 std::vector<int> ToolsAtHome(const Dental* d) {
     std::vector<int> out;
     for (int i = 0; i < Dental::kToolCount; ++i)
-        if (d->panelTool(i)->position() == d->toolHome(i)) out.push_back(i);
+        if (DentalTest::named("tool", i, d)->position() == d->toolHome(i)) out.push_back(i);
     return out;
 }
 
@@ -29,12 +29,14 @@ TEST_F(DentalTest, PlaysThroughEveryStageToTheNextLevel) {
     advance(1.0);
     EXPECT_EQ(ToolsAtHome(d), std::vector<int>{Dental::kBreath});
     for (int i = 1; i < Dental::kToolCount; ++i)
-        EXPECT_EQ(d->panelTool(i)->position(), (d->toolHome(i) - eng::Vec2{2000, 0})) << i;
+        EXPECT_EQ(named<eng::Sprite>("tool", i, d)->position(),
+                  (d->toolHome(i) - eng::Vec2{2000, 0}))
+            << i;
 
     // 1. Breathing: a 10 s lock; the germ popup opens 7 s after the hit and is live 0.5 s later.
     Breathe(Dental::kBreath);
     const double breathed = now();
-    EXPECT_EQ(d->dragImage(Dental::kBreath)->tag(), Dental::kHitTag);
+    EXPECT_EQ(named<eng::Sprite>("dragImage", Dental::kBreath, d)->tag(), Dental::kHitTag);
     EXPECT_EQ(played("Me_Breathing.mp3"), 1);
     EXPECT_TRUE(d->isGuarded());
     ASSERT_TRUE(advanceUntil([d] { return d->childByTag(Dental::kGermPopupTag) != nullptr; }, 8));
@@ -46,33 +48,36 @@ TEST_F(DentalTest, PlaysThroughEveryStageToTheNextLevel) {
     EXPECT_EQ(played("germ kill 1.mp3"), 4);
     const double germsDone = now();
     advance(0.1);
-    EXPECT_FLOAT_EQ(d->bar()->percentage(), 100);
+    EXPECT_FLOAT_EQ(named<eng::ProgressBar>("bar", d)->percentage(), 100);
     for (int i = 0; i < Dental::kGermCount; ++i)
-        EXPECT_EQ(d->mainGerm(i)->opacity(), 0) << i;
+        EXPECT_EQ(named("germ", i, d)->opacity(), 0) << i;
     EXPECT_TRUE(d->isGuarded());
     ASSERT_TRUE(advanceUntil([d] { return d->germPopup() == nullptr; }, 4));
     EXPECT_NEAR(now() - germsDone, 2.5, 0.05);
     EXPECT_EQ(d->childByTag(Dental::kGermPopupTag), nullptr);
 
     // 3. Drinking; tool 1 came 4 s after the last germ, with no hand hint.
-    ASSERT_TRUE(advanceUntil([d] { return d->panelTool(Dental::kWater)->hasRunningAction(); }, 3));
+    ASSERT_TRUE(advanceUntil(
+        [d] { return named<eng::Sprite>("tool", Dental::kWater, d)->hasRunningAction(); }, 3));
     EXPECT_NEAR(now() - germsDone, 4.0, 0.05);
     Drink(Dental::kWater);
     const double drank = now();
     EXPECT_EQ(played("baby_suck_milk.mp3"), 1);
     advance(3.1);
-    EXPECT_EQ(d->waterSprite()->opacity(), 255 - 120);
-    ASSERT_TRUE(advanceUntil([d] { return d->panelTool(Dental::kBrush)->hasRunningAction(); }, 5));
+    EXPECT_EQ(named("water", d)->opacity(), 255 - 120);
+    ASSERT_TRUE(advanceUntil(
+        [d] { return named<eng::Sprite>("tool", Dental::kBrush, d)->hasRunningAction(); }, 5));
     EXPECT_NEAR(now() - drank, 7.3, 0.05);
 
     // 4. Brushing the teeth until the dirty picture has faded to nothing.
     BrushTeeth();
-    EXPECT_EQ(d->dirtyTeethSprite()->opacity(), 0);
-    EXPECT_EQ(d->cleanTeethSprite()->opacity(), 245);
+    EXPECT_EQ(named("dirtyTeeth", d)->opacity(), 0);
+    EXPECT_EQ(named("cleanTeeth", d)->opacity(), 245);
     EXPECT_GE(played("Honey Apply.mp3"), 1);
     const double brushed = now();
-    ASSERT_TRUE(
-        advanceUntil([d] { return d->panelTool(Dental::kBreathAgain)->hasRunningAction(); }, 4));
+    ASSERT_TRUE(advanceUntil(
+        [d] { return named<eng::Sprite>("tool", Dental::kBreathAgain, d)->hasRunningAction(); },
+        4));
     EXPECT_NEAR(now() - brushed, 3.0, 0.05);
 
     // 5, 6. Breathing again, then the teeth popup: eight pieces, an eighth of the bar each.
@@ -82,35 +87,37 @@ TEST_F(DentalTest, PlaysThroughEveryStageToTheNextLevel) {
     const double teethDone = now();
     advance(0.2);
     EXPECT_EQ(d->placed(), Dental::kPlacedEnd);
-    EXPECT_FLOAT_EQ(d->bar()->percentage(), 100);
-    EXPECT_EQ(d->crackSprite()->opacity(), 0);
+    EXPECT_FLOAT_EQ(named<eng::ProgressBar>("bar", d)->percentage(), 100);
+    EXPECT_EQ(named("crack", d)->opacity(), 0);
     for (int k = 1; k <= Dental::kPieceCount; ++k)
         EXPECT_FLOAT_EQ(d->target(k)->scaleX(), 1) << k;
     ASSERT_TRUE(advanceUntil([d] { return d->teethPopup() == nullptr; }, 3));
     EXPECT_NEAR(now() - teethDone, 2.5, 0.05);
-    ASSERT_TRUE(
-        advanceUntil([d] { return d->panelTool(Dental::kWaterAgain)->hasRunningAction(); }, 4));
+    ASSERT_TRUE(advanceUntil(
+        [d] { return named<eng::Sprite>("tool", Dental::kWaterAgain, d)->hasRunningAction(); }, 4));
     EXPECT_NEAR(now() - teethDone, 5.0, 0.05);
 
     // 7. Drinking again: the water is nearly gone.
     Drink(Dental::kWaterAgain);
     advance(3.1);
-    EXPECT_EQ(d->waterSprite()->opacity(), 255 - 240);
+    EXPECT_EQ(named("water", d)->opacity(), 255 - 240);
 
     // 8. The nine dirt spots, 245 events each.
     BrushDirt();
     for (int i = 0; i < Dental::kBrushDirtCount; ++i)
-        EXPECT_EQ(d->brushDirt(i)->opacity(), 0) << i;
-    EXPECT_EQ(d->panelTool(Dental::kDirtBrush)->position(), (eng::Vec2{2000, 2000}));
+        EXPECT_EQ(named("brushDirt", i, d)->opacity(), 0) << i;
+    EXPECT_EQ(named<eng::Sprite>("tool", Dental::kDirtBrush, d)->position(),
+              (eng::Vec2{2000, 2000}));
 
     // 9. The four green bits, one per pick-up.
     for (int bit = 0; bit < Dental::kGreenDirtCount; ++bit) {
         PluckBit(bit);
-        EXPECT_EQ(d->greenDirt(bit)->opacity(), 254) << bit;
+        EXPECT_EQ(named("greenDirt", bit, d)->opacity(), 254) << bit;
     }
     EXPECT_EQ(played("plucker hair pick.mp3"), 4);
     const double plucked = now();
-    ASSERT_TRUE(advanceUntil([d] { return d->panelTool(Dental::kSpray)->hasRunningAction(); }, 6));
+    ASSERT_TRUE(advanceUntil(
+        [d] { return named<eng::Sprite>("tool", Dental::kSpray, d)->hasRunningAction(); }, 6));
     EXPECT_NEAR(now() - plucked, 1.5 + 4.0, 0.05);
 
     // 10. Five seconds of spray, and the level is done.
@@ -119,7 +126,7 @@ TEST_F(DentalTest, PlaysThroughEveryStageToTheNextLevel) {
     EXPECT_FALSE(named("nextButton", panel)->isVisible());
     ASSERT_TRUE(advanceUntil([panel] { return named("nextButton", panel)->isVisible(); }, 6));
     EXPECT_NEAR(now() - sprayed, 5.0, 0.05);
-    EXPECT_EQ(d->waterSprite()->opacity(), 0);
+    EXPECT_EQ(named("water", d)->opacity(), 0);
     EXPECT_EQ(d->selected(), -1);
     EXPECT_EQ(played("cheer.mp3"), 1);
     upAt(dentaltest::kSprayFinger);
