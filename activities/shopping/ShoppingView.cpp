@@ -14,16 +14,10 @@
 #include "kit/SettingPanel.h"
 #include "kit/ToolPickup.h"
 
+namespace shopping {
 namespace {
 
-using shopping::AisleRow;
-using shopping::kCarryAbove;
-using shopping::kDragGlobalZ;
-using shopping::Kind;
-using shopping::kListGlobalZ;
-using shopping::kPhaseLock;
-using shopping::kScreenCentre;
-constexpr int U = shopping::kNotListed;
+constexpr int U = kNotListed;
 
 // What stands in the aisle, in the order it is built; the shelf items among it are the ones
 // that can be picked, listed in this order.
@@ -106,6 +100,9 @@ std::string TickedThumbImage(int tag) {
 }
 
 }  // namespace
+}  // namespace shopping
+
+using namespace shopping;
 
 eng::Scene* ShoppingView::createScene() {
     return createSceneFor<ShoppingView>();
@@ -148,7 +145,7 @@ eng::Sprite* shopping::BuildRow(eng::Node* parent, const AisleRow& row) {
 
 void ShoppingView::BuildAisle() {
     for (const AisleRow& row : kAisle) {
-        eng::Sprite* sprite = shopping::BuildRow(aisleLayer, row);
+        eng::Sprite* sprite = BuildRow(aisleLayer, row);
         if (row.kind == Kind::Item) shelfItems.push_back(sprite);
     }
 }

@@ -14,14 +14,10 @@
 #include "kit/HintAnimation.h"
 #include "kit/SettingPanel.h"
 
+namespace shopping {
 namespace {
 
-using shopping::AisleRow;
-using shopping::kCarryAbove;
-using shopping::Kind;
-using shopping::kPhaseLock;
-using shopping::kScreenCentre;
-constexpr int U = shopping::kNotListed;
+constexpr int U = kNotListed;
 
 // The counter at the end of the aisle, in the order it is built; the counter's front is added
 // after the cart, so it is drawn over it.
@@ -48,15 +44,18 @@ constexpr int kPriceMax = 170;
 constexpr eng::Vec2 kPricePlace{577, 819};
 
 }  // namespace
+}  // namespace shopping
+
+using namespace shopping;
 
 void ShoppingView::createBilling() {
     for (const AisleRow& row : kCounter) {
-        eng::Sprite* sprite = shopping::BuildRow(aisleLayer, row);
+        eng::Sprite* sprite = BuildRow(aisleLayer, row);
         if (row.kind == Kind::Item) billItems.push_back(sprite);
     }
     scannerLight = createSprite(aisleLayer, "SV_Scanner_Lidth.png", kScannerLightPlace, 10);
     scannerLight->setVisible(false);
-    scannerLight->setGlobalZOrder(shopping::kScannerLightGlobalZ);
+    scannerLight->setGlobalZOrder(kScannerLightGlobalZ);
 }
 
 // ---------------------------------------------------------------------------------------------
