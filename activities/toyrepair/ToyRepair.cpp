@@ -52,12 +52,16 @@ bool ToyRepair::init() {
 void ToyRepair::BuildLayout() {
     createSprite(this, "TR_bg1.png", kCentre);
     panda = createPanda(this, kPandaAt, kPandaScale, kPandaTimeScale, 0);
+    panda->setName("panda");
     // Added after the panda, so the shelf is drawn over it.
     background = createSprite(this, "TR_bg2.png", kCentre);
     guard = background;
     puzzleToy = createSprite(this, "TR_PuzzleCrackToy.png", kToyStart, kToyZ);
     doll = createSprite(this, "TR_DollDurt.png", kToyStart, kToyZ);
     toy = createSprite(this, "TR_ToyDurty.png", kToyStart, kToyZ);
+    puzzleToy->setName("puzzleToy");
+    doll->setName("doll");
+    toy->setName("toy");
 }
 
 void ToyRepair::ItemCome(int stage) {

@@ -33,13 +33,6 @@ class ToyRepair : public GuardFrameLayer {
     void ShowHint(int) {}
     void ToolsEntry(int) {}
 
-    // --- For tests ---
-    eng::Sprite* backgroundSprite() const { return background; }
-    eng::SkeletonNode* pandaNode() const { return panda; }
-    eng::Sprite* puzzleToySprite() const { return puzzleToy; }
-    eng::Sprite* dollSprite() const { return doll; }
-    eng::Sprite* toySprite() const { return toy; }
-
   private:
     void BuildLayout();
     // The toy shows its repaired picture with a burst, and the panda cheers.

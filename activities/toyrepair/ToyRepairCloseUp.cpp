@@ -23,6 +23,7 @@ namespace toyrepair {
 
 void CreateHints(eng::Node* layer, HintAnimation*& tapHint, ArrowHints& arrowHints) {
     tapHint = HintAnimation::create();
+    tapHint->setName("tapHint");
     layer->addChild(tapHint, 80);
     arrowHints.create(layer, 20);
 }

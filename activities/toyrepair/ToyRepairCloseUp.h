@@ -33,11 +33,7 @@ void CreateHints(eng::Node* layer, HintAnimation*& tapHint, ArrowHints& arrowHin
 class ToyRepairCloseUp : public GuardFrameLayer {
   public:
     // --- For tests ---
-    eng::Sprite* backgroundSprite() const { return background; }
-    eng::Sprite* tool(int i) const { return tools[static_cast<size_t>(i)]; }
-    eng::Sprite* dragCopy() const { return dragSprite.get(); }
     bool dragging() const { return hand.holding(); }
-    HintAnimation* tapHintLayer() const { return tapHint; }
     HintAnimation* arrowHint(int i) const { return arrowHints[i]; }
 
   protected:

@@ -63,10 +63,13 @@ void ToyRepairPart1::BuildLayout() {
         eng::Sprite* p =
             createSprite(this, Numbered("TR_Puzzle_Use_", i), kPieces[i], kPieceCount - i);
         p->setVisible(false);
+        p->setName("piece" + std::to_string(i));
         pieces[static_cast<size_t>(i)] = p;
     }
-    for (int i = 0; i < kPieceCount; ++i)
+    for (int i = 0; i < kPieceCount; ++i) {
         tools.push_back(createSprite(this, Numbered("TR_Puzzle_Thumb_", i), kTray[i], kTrayZ));
+        tools.back()->setName("tool" + std::to_string(tools.size() - 1));
+    }
 }
 
 bool ToyRepairPart1::onTouchBegan(const eng::Touch& touch) {
@@ -107,6 +110,7 @@ void ToyRepairPart1::PuzzleDone() {
         outlines[i]->runAction(eng::fadeTo(kFade, 0));
     }
     finalToy = createSprite(this, "TR_Puzzle_Use_final.png", kFinalAt, kTrayZ);
+    finalToy->setName("finishedToy");
     finalToy->setOpacity(0);
     finalToy->runAction(eng::fadeTo(kFade, 255));
     background->runAction(

@@ -26,11 +26,8 @@ class ToyRepairPart1 : public ToyRepairCloseUp {
     static eng::Vec2 TrayPosition(int i);
 
     // --- For tests ---
-    eng::Sprite* piece(int i) const { return pieces[static_cast<size_t>(i)]; }
     eng::Sprite* outline(int i) const { return outlines[static_cast<size_t>(i)]; }
     // The tray pieces are the close-up's tools.
-    eng::Sprite* thumb(int i) const { return tool(i); }
-    eng::Sprite* finishedToy() const { return finalToy; }
 
   protected:
     bool onTouchBegan(const eng::Touch& touch) override;

@@ -76,26 +76,34 @@ bool ToyRepairPart2::init() {
 void ToyRepairPart2::BuildLayout() {
     background = createSprite(this, "TR_bg.png", kCentre);
     guard = background;
-    for (const ToolRow& row : kTools)
+    for (const ToolRow& row : kTools) {
         tools.push_back(createSprite(this, row.image, row.start, kToolZ));
+        tools.back()->setName("tool" + std::to_string(tools.size() - 1));
+    }
     doll = createSprite(this, "TR_Dool_dirty.png", kDollAt, kDollZ);
     for (size_t i = 0; i < cracks.size(); ++i) {
         cracks[i] = createSprite(this, "TR_Dool_Durt_1.png", kCracks[i].position, kDollZ);
         cracks[i]->setRotation(kCracks[i].rotation);
+        cracks[i]->setName("crack" + std::to_string(i));
     }
     for (size_t i = 0; i < stitches.size(); ++i) {
         stitches[i] = createSprite(this, "TR_Dool_crack_fix.png", kStitches[i].position, kDollZ);
         stitches[i]->setRotation(kStitches[i].rotation);
         stitches[i]->setOpacity(0);
+        stitches[i]->setName("stitch" + std::to_string(i));
     }
-    for (size_t i = 0; i < dirtSpots.size(); ++i)
+    for (size_t i = 0; i < dirtSpots.size(); ++i) {
         dirtSpots[i] = createSprite(this, "TR_Dool_Durt_2.png", kDirtSpots[i], kDirtZ);
+        dirtSpots[i]->setName("dirtSpot" + std::to_string(i));
+    }
     for (size_t i = 0; i < debris.size(); ++i) {
         debris[i] = createSprite(this, "TR_Dool_Durt_3.png", kDebris[i].position, kDirtZ);
         debris[i]->setRotation(kDebris[i].rotation);
+        debris[i]->setName("debris" + std::to_string(i));
     }
     water = createSprite(this, "TR_Dool_water.png", kWaterAt, kDirtZ);
     water->setOpacity(0);
+    water->setName("water");
 }
 
 void ToyRepairPart2::ToolsEntry(int stage) {

@@ -27,13 +27,6 @@ class ToyRepairPart2 : public ToyRepairCloseUp {
     // The arrow at what the tool works on next; none when nothing is left.
     void ShowHint(int tool);
 
-    // --- For tests ---
-    eng::Sprite* debrisSprite(int i) const { return debris[static_cast<size_t>(i)]; }
-    eng::Sprite* dirtSpot(int i) const { return dirtSpots[static_cast<size_t>(i)]; }
-    eng::Sprite* waterSprite() const { return water; }
-    eng::Sprite* crack(int i) const { return cracks[static_cast<size_t>(i)]; }
-    eng::Sprite* stitch(int i) const { return stitches[static_cast<size_t>(i)]; }
-
   protected:
     bool onTouchBegan(const eng::Touch& touch) override;
     void onTouchMoved(const eng::Touch& touch) override;

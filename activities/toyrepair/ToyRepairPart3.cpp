@@ -63,14 +63,19 @@ bool ToyRepairPart3::init() {
 void ToyRepairPart3::BuildLayout() {
     background = createSprite(this, "TR_bg.png", kCentre);
     guard = background;
-    for (const ToolRow& row : kTools)
+    for (const ToolRow& row : kTools) {
         tools.push_back(createSprite(this, row.image, row.start, kToolZ));
+        tools.back()->setName("tool" + std::to_string(tools.size() - 1));
+    }
     Place(this, kShadow);
     Place(this, kCleanToy);
     dirtyOverlay = Place(this, kDirtyOverlay);
     dirtStain = Place(this, kDirtStain);
     water = Place(this, kWater);
     water->setOpacity(0);
+    water->setName("water");
+    dirtyOverlay->setName("dirtyOverlay");
+    dirtStain->setName("dirtStain");
 }
 
 void ToyRepairPart3::ToolsEntry(int stage) {

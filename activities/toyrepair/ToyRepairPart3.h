@@ -19,11 +19,6 @@ class ToyRepairPart3 : public ToyRepairCloseUp {
     // Either tool: the arrow at the toy's wet look.
     void ShowHint(int tool);
 
-    // --- For tests ---
-    eng::Sprite* waterSprite() const { return water; }
-    eng::Sprite* dirtyOverlaySprite() const { return dirtyOverlay; }
-    eng::Sprite* dirtStainSprite() const { return dirtStain; }
-
   protected:
     bool onTouchBegan(const eng::Touch& touch) override;
     void onTouchMoved(const eng::Touch& touch) override;

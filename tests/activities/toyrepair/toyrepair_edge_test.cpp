@@ -81,31 +81,33 @@ TEST_F(ToyRepairTest, APuzzlePieceGoesOnlyOnItsOwnPlaceAndBackToTheTrayWhenLetGo
     const eng::Vec2 tray = ToyRepairPart1::TrayPosition(0);
     downAt(tray);
     ASSERT_TRUE(p->dragging());
-    EXPECT_EQ(p->thumb(0)->tag(), kToolInUseTag);
-    EXPECT_FALSE(p->thumb(0)->isVisible());
-    EXPECT_EQ(pictureOf(p->dragCopy()), "TR_Puzzle_Use_1.png") << "the board piece in hand";
+    EXPECT_EQ(named("tool", 0, p)->tag(), kToolInUseTag);
+    EXPECT_FALSE(named("tool", 0, p)->isVisible());
+    EXPECT_EQ(pictureOf(named<eng::Sprite>("dragCopy", p)), "TR_Puzzle_Use_1.png")
+        << "the board piece in hand";
 
     // Over every other piece's place it keeps following the finger.
     for (int other = 1; other < ToyRepairPart1::kPieceCount; ++other) {
         moveTo(ToyRepairPart1::PiecePosition(other));
         EXPECT_TRUE(p->dragging()) << other;
-        EXPECT_FALSE(p->piece(0)->isVisible());
-        EXPECT_FALSE(p->piece(other)->isVisible());
-        EXPECT_TRUE(nearPoint(p->dragCopy()->position(), ToyRepairPart1::PiecePosition(other)));
+        EXPECT_FALSE(named("piece", 0, p)->isVisible());
+        EXPECT_FALSE(named("piece", other, p)->isVisible());
+        EXPECT_TRUE(nearPoint(named<eng::Sprite>("dragCopy", p)->position(),
+                              ToyRepairPart1::PiecePosition(other)));
     }
     const eng::Vec2 away{600, 1000};
     moveTo(away);
     upAt(away);
     EXPECT_FALSE(p->dragging());
-    EXPECT_EQ(p->dragCopy(), nullptr);
-    EXPECT_TRUE(p->thumb(0)->isVisible());
-    EXPECT_EQ(p->thumb(0)->tag(), 0);
-    EXPECT_TRUE(nearPoint(p->tapHintLayer()->tapHand()->position(), tray));
+    EXPECT_FALSE(hasNamed("dragCopy", p));
+    EXPECT_TRUE(named("tool", 0, p)->isVisible());
+    EXPECT_EQ(named("tool", 0, p)->tag(), 0);
+    EXPECT_TRUE(nearPoint(named<HintAnimation>("tapHint", p)->tapHand()->position(), tray));
 
     // The next pick-up of the same piece goes on as before.
     PlacePiece(0);
-    EXPECT_TRUE(p->piece(0)->isVisible());
-    EXPECT_FALSE(p->thumb(0)->isVisible());
+    EXPECT_TRUE(named("piece", 0, p)->isVisible());
+    EXPECT_FALSE(named("tool", 0, p)->isVisible());
 }
 
 TEST_F(ToyRepairTest, AfterAPlacedPieceTouchesAreTakenButDoNothingForOneSecond) {
@@ -116,13 +118,13 @@ TEST_F(ToyRepairTest, AfterAPlacedPieceTouchesAreTakenButDoNothingForOneSecond) 
     const eng::Vec2 tray = ToyRepairPart1::TrayPosition(1);
     downAt(tray);
     EXPECT_FALSE(p->dragging());
-    EXPECT_TRUE(p->thumb(1)->isVisible());
+    EXPECT_TRUE(named("tool", 1, p)->isVisible());
     // The lock ends during the touch: its later moves still pick and drag nothing.
     advance(0.2);
     ASSERT_FALSE(p->isGuarded());
     moveAlong(tray, ToyRepairPart1::PiecePosition(1), 8);
     upAt(ToyRepairPart1::PiecePosition(1));
-    EXPECT_FALSE(p->piece(1)->isVisible());
+    EXPECT_FALSE(named("piece", 1, p)->isVisible());
     // The close-up took the touch and kept it from the room: its end is logged once.
     EXPECT_EQ(count(logLines(), "Vec2(242,804)"), 1);
 }
@@ -132,16 +134,16 @@ TEST_F(ToyRepairTest, ASecondFingerNeitherPicksNorMovesNorDropsThePieceInHand) {
     ToyRepairPart1* p = puzzle();
     downAt(ToyRepairPart1::TrayPosition(2), 0);
     downAt(ToyRepairPart1::TrayPosition(3), 1);
-    EXPECT_TRUE(p->thumb(3)->isVisible());
-    EXPECT_EQ(p->dragCopy()->tag(), 2);
+    EXPECT_TRUE(named("tool", 3, p)->isVisible());
+    EXPECT_EQ(named<eng::Sprite>("dragCopy", p)->tag(), 2);
     moveTo(ToyRepairPart1::PiecePosition(2), 1);
-    EXPECT_FALSE(p->piece(2)->isVisible()) << "the other finger carries nothing";
+    EXPECT_FALSE(named("piece", 2, p)->isVisible()) << "the other finger carries nothing";
     upAt({600, 1000}, 1);
     ASSERT_TRUE(p->dragging());
-    EXPECT_FALSE(p->thumb(2)->isVisible());
+    EXPECT_FALSE(named("tool", 2, p)->isVisible());
 
     moveTo(ToyRepairPart1::PiecePosition(2), 0);
-    EXPECT_TRUE(p->piece(2)->isVisible());
+    EXPECT_TRUE(named("piece", 2, p)->isVisible());
     upAt(ToyRepairPart1::PiecePosition(2), 0);
 
     // A cancelled finger lets go as a lifted one: the piece is back in the tray.
@@ -150,8 +152,8 @@ TEST_F(ToyRepairTest, ASecondFingerNeitherPicksNorMovesNorDropsThePieceInHand) {
     ASSERT_TRUE(p->dragging());
     cancel(content({500, 900}), 0);
     EXPECT_FALSE(p->dragging());
-    EXPECT_TRUE(p->thumb(3)->isVisible());
-    EXPECT_EQ(p->thumb(3)->tag(), 0);
+    EXPECT_TRUE(named("tool", 3, p)->isVisible());
+    EXPECT_EQ(named("tool", 3, p)->tag(), 0);
 }
 
 TEST_F(CloseUpTest, EachDebrisAndEachCrackNeedsItsOwnPickUp) {
@@ -159,28 +161,28 @@ TEST_F(CloseUpTest, EachDebrisAndEachCrackNeedsItsOwnPickUp) {
     ASSERT_NE(d, nullptr);
     auto get = [] { return screen<ToyRepairPart2>(); };
     WaitForTool(get, ToyRepairPart2::Tweezers);
-    const eng::Vec2 icon = d->tool(ToyRepairPart2::Tweezers)->position();
+    const eng::Vec2 icon = named<eng::Sprite>("tool", ToyRepairPart2::Tweezers, d)->position();
     EXPECT_NEAR(icon.x, 624, 0.01);
     downAt(icon);
     frames(1);
     // (One frame into its bounce.)
     EXPECT_NEAR(d->arrowHint(0)->arrow()->positionX(), 259, 0.01);
     EXPECT_NEAR(d->arrowHint(0)->arrow()->positionY(), 605, 1.0) << "50 above the first debris";
-    const eng::Vec2 first = d->debrisSprite(0)->position() + toyrepairtest::kTweezersReach;
+    const eng::Vec2 first = named("debris", 0, d)->position() + toyrepairtest::kTweezersReach;
     moveAlong(icon, first, 10);
     EXPECT_FALSE(d->dragging());
-    EXPECT_EQ(d->debrisSprite(0)->opacity(), 254);
+    EXPECT_EQ(named("debris", 0, d)->opacity(), 254);
     // The same finger goes on over the second: nothing more is plucked.
-    const eng::Vec2 second = d->debrisSprite(1)->position() + toyrepairtest::kTweezersReach;
+    const eng::Vec2 second = named("debris", 1, d)->position() + toyrepairtest::kTweezersReach;
     moveAlong(first, second, 6);
     upAt(second);
-    EXPECT_EQ(d->debrisSprite(1)->opacity(), 255);
+    EXPECT_EQ(named("debris", 1, d)->opacity(), 255);
 
     // 2.5 s of lock; the tweezers are back at their icon before it ends.
     advance(1.6);
-    EXPECT_FALSE(d->debrisSprite(0)->isVisible());
-    EXPECT_TRUE(d->tool(ToyRepairPart2::Tweezers)->isVisible());
-    EXPECT_TRUE(nearPoint(d->tapHintLayer()->tapHand()->position(), icon));
+    EXPECT_FALSE(named("debris", 0, d)->isVisible());
+    EXPECT_TRUE(named<eng::Sprite>("tool", ToyRepairPart2::Tweezers, d)->isVisible());
+    EXPECT_TRUE(nearPoint(named<HintAnimation>("tapHint", d)->tapHand()->position(), icon));
     EXPECT_TRUE(d->isGuarded());
     advance(0.85);
     EXPECT_TRUE(d->isGuarded());
@@ -189,7 +191,7 @@ TEST_F(CloseUpTest, EachDebrisAndEachCrackNeedsItsOwnPickUp) {
 
     for (int i = 1; i < ToyRepairPart2::kDebrisCount; ++i) {
         Pick(get, ToyRepairPart2::Tweezers);
-        dragToHeld(icon, d->debrisSprite(i)->position() + toyrepairtest::kTweezersReach);
+        dragToHeld(icon, named("debris", i, d)->position() + toyrepairtest::kTweezersReach);
     }
     RubTool(get, ToyRepairPart2::Sprayer, toyrepairtest::kSprayA, toyrepairtest::kSprayB);
     RubTool(get, ToyRepairPart2::Dryer, toyrepairtest::kDryA, toyrepairtest::kDryB);
@@ -197,9 +199,9 @@ TEST_F(CloseUpTest, EachDebrisAndEachCrackNeedsItsOwnPickUp) {
     // The needle stitches the first crack it touches; the same finger going on to the other
     // stitches nothing more.
     Pick(get, ToyRepairPart2::Needle);
-    const eng::Vec2 needle = d->tool(ToyRepairPart2::Needle)->position();
+    const eng::Vec2 needle = named<eng::Sprite>("tool", ToyRepairPart2::Needle, d)->position();
     moveTo({400, 474});
-    moveTo(d->crack(1)->position());
+    moveTo(named("crack", 1, d)->position());
     EXPECT_FALSE(d->dragging());
     // The stitch's sparkle: 60 particles over 0.7 s, at half size over the crack.
     const eng::ParticleSystem* sparkle = nullptr;
@@ -210,19 +212,20 @@ TEST_F(CloseUpTest, EachDebrisAndEachCrackNeedsItsOwnPickUp) {
     EXPECT_EQ(sparkle->totalParticles(), 60);
     EXPECT_FLOAT_EQ(sparkle->duration(), 0.7f);
     EXPECT_FLOAT_EQ(sparkle->scale(), 0.5f);
-    EXPECT_TRUE(nearPoint(sparkle->position(), d->crack(0)->position()));
-    upAt(d->crack(1)->position());
+    EXPECT_TRUE(nearPoint(sparkle->position(), named("crack", 0, d)->position()));
+    upAt(named("crack", 1, d)->position());
     const double stitched = now();
-    ASSERT_TRUE(advanceUntil([d] { return !d->crack(0)->isVisible(); }, 3.0));
-    EXPECT_TRUE(d->crack(1)->isVisible());
-    EXPECT_EQ(d->stitch(1)->opacity(), 0);
-    EXPECT_TRUE(d->tool(ToyRepairPart2::Needle)->isVisible());
+    ASSERT_TRUE(advanceUntil([d] { return !named("crack", 0, d)->isVisible(); }, 3.0));
+    EXPECT_TRUE(named("crack", 1, d)->isVisible());
+    EXPECT_EQ(named("stitch", 1, d)->opacity(), 0);
+    EXPECT_TRUE(named<eng::Sprite>("tool", ToyRepairPart2::Needle, d)->isVisible());
     ASSERT_TRUE(advanceUntil([d] { return !d->isGuarded(); }, 2.0));
     EXPECT_NEAR(now() - stitched, 3.5, 0.05);
     Pick(get, ToyRepairPart2::Needle);
-    dragToHeld(needle, d->crack(1)->position());
-    ASSERT_TRUE(advanceUntil([d] { return !d->crack(1)->isVisible(); }, 3.0));
-    EXPECT_FALSE(d->tool(ToyRepairPart2::Needle)->isVisible()) << "both done: it stays away";
+    dragToHeld(needle, named("crack", 1, d)->position());
+    ASSERT_TRUE(advanceUntil([d] { return !named("crack", 1, d)->isVisible(); }, 3.0));
+    EXPECT_FALSE(named<eng::Sprite>("tool", ToyRepairPart2::Needle, d)->isVisible())
+        << "both done: it stays away";
 }
 
 TEST_F(CloseUpTest, TheDollsSprayerAndDryerLetGoHalfwayKeepTheirCounts) {
@@ -230,19 +233,19 @@ TEST_F(CloseUpTest, TheDollsSprayerAndDryerLetGoHalfwayKeepTheirCounts) {
     auto get = [] { return screen<ToyRepairPart2>(); };
     for (int i = 0; i < ToyRepairPart2::kDebrisCount; ++i) {
         Pick(get, ToyRepairPart2::Tweezers);
-        dragToHeld(d->tool(ToyRepairPart2::Tweezers)->position(),
-                   d->debrisSprite(i)->position() + toyrepairtest::kTweezersReach);
+        dragToHeld(named<eng::Sprite>("tool", ToyRepairPart2::Tweezers, d)->position(),
+                   named("debris", i, d)->position() + toyrepairtest::kTweezersReach);
     }
     // The tool slides in for 1 s, during which touches are refused.
     ASSERT_TRUE(advanceUntil([d] { return !d->isGuarded(); }, 5.0));
-    EXPECT_NEAR(d->tool(ToyRepairPart2::Sprayer)->positionX(), 629, 0.01);
+    EXPECT_NEAR(named<eng::Sprite>("tool", ToyRepairPart2::Sprayer, d)->positionX(), 629, 0.01);
 
     Pick(get, ToyRepairPart2::Sprayer);
     rub(toyrepairtest::kSprayA, toyrepairtest::kSprayB, 100);
     upAt(toyrepairtest::kSprayB);
-    EXPECT_EQ(d->waterSprite()->opacity(), 100);
-    EXPECT_EQ(d->dirtSpot(0)->opacity(), 155);
-    EXPECT_TRUE(d->tool(ToyRepairPart2::Sprayer)->isVisible());
+    EXPECT_EQ(named("water", d)->opacity(), 100);
+    EXPECT_EQ(named("dirtSpot", 0, d)->opacity(), 155);
+    EXPECT_TRUE(named<eng::Sprite>("tool", ToyRepairPart2::Sprayer, d)->isVisible());
     EXPECT_EQ(RubTool(get, ToyRepairPart2::Sprayer, toyrepairtest::kSprayA, toyrepairtest::kSprayB),
               141);
     // 3 s of lock after the wash, the dryer's slide-in ending with it.
@@ -256,10 +259,10 @@ TEST_F(CloseUpTest, TheDollsSprayerAndDryerLetGoHalfwayKeepTheirCounts) {
     clearTrace();
     upAt(toyrepairtest::kDryB);
     EXPECT_TRUE(traced("sfx-stop-all", "")) << "the blower stops";
-    EXPECT_EQ(d->waterSprite()->opacity(), 205);
-    EXPECT_EQ(d->dragCopy(), nullptr);
+    EXPECT_EQ(named("water", d)->opacity(), 205);
+    EXPECT_FALSE(hasNamed("dragCopy", d));
     EXPECT_EQ(RubTool(get, ToyRepairPart2::Dryer, toyrepairtest::kDryA, toyrepairtest::kDryB), 196);
-    EXPECT_EQ(d->waterSprite()->opacity(), 0);
+    EXPECT_EQ(named("water", d)->opacity(), 0);
 }
 
 TEST_F(CloseUpTest, TheToyCountsOnlyUnderTheNozzleOrTheTowelsCentre) {
@@ -282,27 +285,28 @@ TEST_F(CloseUpTest, TheToyCountsOnlyUnderTheNozzleOrTheTowelsCentre) {
         {ToyRepairPart3::Towel, {378, 805}, false},
     };
     for (const Case& k : cases) {
-        if (k.tool == ToyRepairPart3::Towel && c->tool(ToyRepairPart3::Sprayer)->isVisible()) {
+        if (k.tool == ToyRepairPart3::Towel &&
+            named<eng::Sprite>("tool", ToyRepairPart3::Sprayer, c)->isVisible()) {
             // The sprayer finishes first; its last pick-up goes on from where the cases left it.
             EXPECT_GT(RubTool(get, ToyRepairPart3::Sprayer, toyrepairtest::kSprayA,
                               toyrepairtest::kSprayB),
                       0);
-            EXPECT_EQ(c->waterSprite()->opacity(), 255);
+            EXPECT_EQ(named("water", c)->opacity(), 255);
         }
         Pick(get, k.tool);
-        const int before = c->waterSprite()->opacity();
+        const int before = named("water", c)->opacity();
         moveTo(k.finger);
-        EXPECT_EQ(c->waterSprite()->opacity() != before, k.counts)
+        EXPECT_EQ(named("water", c)->opacity() != before, k.counts)
             << k.tool << " at " << k.finger.x << "," << k.finger.y;
         // Let go halfway: the counts stay, the tool is back with the hand at it.
         upAt(k.finger);
         EXPECT_FALSE(c->dragging());
-        EXPECT_TRUE(c->tool(k.tool)->isVisible());
-        EXPECT_TRUE(
-            nearPoint(c->tapHintLayer()->tapHand()->position(), c->tool(k.tool)->position()));
+        EXPECT_TRUE(named<eng::Sprite>("tool", k.tool, c)->isVisible());
+        EXPECT_TRUE(nearPoint(named<HintAnimation>("tapHint", c)->tapHand()->position(),
+                              named<eng::Sprite>("tool", k.tool, c)->position()));
     }
-    EXPECT_EQ(c->dirtyOverlaySprite()->opacity(), 254) << "one towel step";
-    EXPECT_EQ(c->waterSprite()->opacity(), 254);
+    EXPECT_EQ(named("dirtyOverlay", c)->opacity(), 254) << "one towel step";
+    EXPECT_EQ(named("water", c)->opacity(), 254);
     EXPECT_EQ(RubTool(get, ToyRepairPart3::Towel, toyrepairtest::kTowelA, toyrepairtest::kTowelB),
               245);
     // Locked for 5 s; a close-up on its own has no room to report to and just goes.

@@ -51,7 +51,7 @@ class ToyRepairTest : public shelltest::ShellTest {
     // Tool `n` of a close-up has arrived, can be picked, and the lock is over.
     static bool toolReady(const ToyRepairCloseUp* layer, int n) {
         if (!ready(layer)) return false;
-        const eng::Sprite* t = layer->tool(n);
+        const eng::Sprite* t = named<eng::Sprite>("tool", n, layer);
         return t->isVisible() && t->tag() != kToolInUseTag && !t->hasRunningAction() &&
                t->positionX() < 768;
     }
@@ -78,12 +78,13 @@ class ToyRepairTest : public shelltest::ShellTest {
     template <class Get>
     void Pick(Get get, int n) {
         WaitForTool(get, n);
-        downAt(get()->tool(n)->position());
+        downAt(named<eng::Sprite>("tool", n, get())->position());
     }
     void PluckDebris(int i) {
         Pick(doll, ToyRepairPart2::Tweezers);
-        const eng::Vec2 from = doll()->tool(ToyRepairPart2::Tweezers)->position();
-        dragToHeld(from, doll()->debrisSprite(i)->position() + kTweezersReach);
+        const eng::Vec2 from =
+            named<eng::Sprite>("tool", ToyRepairPart2::Tweezers, doll())->position();
+        dragToHeld(from, named("debris", i, doll())->position() + kTweezersReach);
     }
     // Rubs with tool `n` of the close-up `get` until it lets the tool go; returns the moves.
     template <class Get>
@@ -95,7 +96,8 @@ class ToyRepairTest : public shelltest::ShellTest {
     }
     void StitchCrack(int i) {
         Pick(doll, ToyRepairPart2::Needle);
-        dragToHeld(doll()->tool(ToyRepairPart2::Needle)->position(), doll()->crack(i)->position());
+        dragToHeld(named<eng::Sprite>("tool", ToyRepairPart2::Needle, doll())->position(),
+                   named("crack", i, doll())->position());
     }
     void RepairDoll() {
         for (int i = 0; i < ToyRepairPart2::kDebrisCount; ++i)

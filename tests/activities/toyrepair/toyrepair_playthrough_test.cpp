@@ -22,17 +22,17 @@ TEST_F(ToyRepairTest, PlaysThroughTheThreeToysToTheNextLevel) {
     const double start = now();
     ASSERT_TRUE(advanceUntil([] { return puzzle()->scale() == 1.f; }, 4.0));
     EXPECT_NEAR(now() - start, 3.5, 0.05);
-    EXPECT_FLOAT_EQ(room()->puzzleToySprite()->positionY(), 266);
+    EXPECT_FLOAT_EQ(named<eng::Sprite>("puzzleToy", room())->positionY(), 266);
 
     SolvePuzzle();
     for (int i = 0; i < ToyRepairPart1::kPieceCount; ++i)
-        EXPECT_TRUE(puzzle()->piece(i)->isVisible()) << i;
-    ASSERT_NE(puzzle()->finishedToy(), nullptr);
+        EXPECT_TRUE(named("piece", i, puzzle())->isVisible()) << i;
+    ASSERT_TRUE(hasNamed("finishedToy", puzzle()));
     const double solved = now();
     ASSERT_TRUE(advanceUntil([] { return puzzle() == nullptr; }, 3.0));
     EXPECT_NEAR(now() - solved, 2.1, 0.05);  // 1.6 s, then 0.5 s shrinking
-    EXPECT_EQ(pictureOf(room()->puzzleToySprite()), "TR_PuzzleToy.png");
-    EXPECT_EQ(room()->pandaNode()->currentAnimation(1), "happy_animation");
+    EXPECT_EQ(pictureOf(named<eng::Sprite>("puzzleToy", room())), "TR_PuzzleToy.png");
+    EXPECT_EQ(named<eng::SkeletonNode>("panda", room())->currentAnimation(1), "happy_animation");
     EXPECT_FALSE(named<eng::MenuItemImage>("gearButton", panel)->isEnabled());
 
     // 7 s later the doll's close-up opens and the panel answers again.
@@ -40,33 +40,33 @@ TEST_F(ToyRepairTest, PlaysThroughTheThreeToysToTheNextLevel) {
     ASSERT_TRUE(advanceUntil([] { return doll() != nullptr; }, 8.0));
     EXPECT_NEAR(now() - repaired, 7.0, 0.05);
     EXPECT_TRUE(named<eng::MenuItemImage>("gearButton", panel)->isEnabled());
-    EXPECT_FLOAT_EQ(room()->puzzleToySprite()->positionY(), -534);
-    EXPECT_FLOAT_EQ(room()->dollSprite()->positionY(), 266);
+    EXPECT_FLOAT_EQ(named<eng::Sprite>("puzzleToy", room())->positionY(), -534);
+    EXPECT_FLOAT_EQ(named<eng::Sprite>("doll", room())->positionY(), 266);
 
     ToyRepairPart2* d = doll();
     for (int i = 0; i < ToyRepairPart2::kDebrisCount; ++i) {
         PluckDebris(i);
-        EXPECT_EQ(d->debrisSprite(i)->opacity(), 254) << "debris " << i;
+        EXPECT_EQ(named("debris", i, d)->opacity(), 254) << "debris " << i;
     }
     EXPECT_EQ(
         RubTool(doll, ToyRepairPart2::Sprayer, toyrepairtest::kSprayA, toyrepairtest::kSprayB),
         241);
-    EXPECT_EQ(d->waterSprite()->opacity(), 255);
+    EXPECT_EQ(named("water", d)->opacity(), 255);
     for (int i = 0; i < ToyRepairPart2::kDirtSpotCount; ++i)
-        EXPECT_EQ(d->dirtSpot(i)->opacity(), 0) << "spot " << i;
+        EXPECT_EQ(named("dirtSpot", i, d)->opacity(), 0) << "spot " << i;
     EXPECT_EQ(RubTool(doll, ToyRepairPart2::Dryer, toyrepairtest::kDryA, toyrepairtest::kDryB),
               246);
-    EXPECT_EQ(d->waterSprite()->opacity(), 0);
+    EXPECT_EQ(named("water", d)->opacity(), 0);
     EXPECT_EQ(played("blower.mp3"), 1);
     StitchCrack(1);
     StitchCrack(0);
-    ASSERT_TRUE(advanceUntil([d] { return !d->crack(0)->isVisible(); }, 3.0));
-    EXPECT_EQ(d->stitch(0)->opacity(), 255);
-    EXPECT_EQ(d->stitch(1)->opacity(), 255);
+    ASSERT_TRUE(advanceUntil([d] { return !named("crack", 0, d)->isVisible(); }, 3.0));
+    EXPECT_EQ(named("stitch", 0, d)->opacity(), 255);
+    EXPECT_EQ(named("stitch", 1, d)->opacity(), 255);
     const double stitched = now();
     ASSERT_TRUE(advanceUntil([] { return doll() == nullptr; }, 7.0));
     EXPECT_NEAR(now() - stitched, 5.5, 0.05);
-    EXPECT_EQ(pictureOf(room()->dollSprite()), "TR_DollClean.png");
+    EXPECT_EQ(pictureOf(named<eng::Sprite>("doll", room())), "TR_DollClean.png");
     EXPECT_FALSE(named<eng::MenuItemImage>("gearButton", panel)->isEnabled());
 
     ASSERT_TRUE(advanceUntil([] { return cleaning() != nullptr; }, 8.0));
@@ -75,17 +75,17 @@ TEST_F(ToyRepairTest, PlaysThroughTheThreeToysToTheNextLevel) {
     EXPECT_EQ(
         RubTool(cleaning, ToyRepairPart3::Sprayer, toyrepairtest::kSprayA, toyrepairtest::kSprayB),
         241);
-    EXPECT_EQ(c->dirtyOverlaySprite()->opacity(), 255) << "the spray leaves the dirt";
+    EXPECT_EQ(named("dirtyOverlay", c)->opacity(), 255) << "the spray leaves the dirt";
     EXPECT_EQ(
         RubTool(cleaning, ToyRepairPart3::Towel, toyrepairtest::kTowelA, toyrepairtest::kTowelB),
         246);
-    EXPECT_EQ(c->waterSprite()->opacity(), 0);
-    EXPECT_EQ(c->dirtyOverlaySprite()->opacity(), 9);
-    EXPECT_EQ(c->dirtStainSprite()->opacity(), 9);
+    EXPECT_EQ(named("water", c)->opacity(), 0);
+    EXPECT_EQ(named("dirtyOverlay", c)->opacity(), 9);
+    EXPECT_EQ(named("dirtStain", c)->opacity(), 9);
     const double clean = now();
     ASSERT_TRUE(advanceUntil([] { return cleaning() == nullptr; }, 3.0));
     EXPECT_NEAR(now() - clean, 2.1, 0.05);
-    EXPECT_EQ(pictureOf(room()->toySprite()), "TR_ToyFinal.png");
+    EXPECT_EQ(pictureOf(named<eng::Sprite>("toy", room())), "TR_ToyFinal.png");
     EXPECT_TRUE(named<eng::MenuItemImage>("gearButton", panel)->isEnabled())
         << "not switched off after the last toy";
 
