@@ -69,6 +69,7 @@ bool EatingView::init() {
     guard = background;
 
     panda = createPanda(this, kPandaAt, 1.0f, kPandaTimeScale, 0);
+    panda->setName("panda");
     // Added after the panda, so the table hides its lower body.
     createSprite(this, "Eating_Table.png", kTableAt);
 

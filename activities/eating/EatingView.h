@@ -38,8 +38,6 @@ class EatingView : public EatingLayer {
     eng::Sprite* plate() const { return dishPlate; }
 
     // --- For the tests ---
-    eng::Sprite* backgroundSprite() const { return background; }
-    eng::SkeletonNode* pandaNode() const { return panda; }
     // The bubble of the latest ShowThinkingItem, and the picture in it.
     eng::Sprite* thinkingBubble() const { return bubble; }
     eng::Sprite* thinkingPicture() const { return bubblePicture; }

@@ -57,11 +57,14 @@ bool EatingView_DishJigsaw::init() {
     background = createSprite(this, "Eating_PJS_popup.png", kBackgroundAt);
     guard = background;
 
-    for (int i = 0; i < kPieceCount; ++i)
+    for (int i = 0; i < kPieceCount; ++i) {
         pieceShadows[i] = createSprite(this, NumberedFile("Eating_PJS_Shadow", i), kShadowAt);
+        pieceShadows[i]->setName("shadow" + std::to_string(i));
+    }
     for (int i = 0; i < kPieceCount; ++i) {
         placedPieces[i] = createSprite(this, NumberedFile("Eating_PJS_Use", i), kPieces[i].gap);
         placedPieces[i]->setVisible(false);
+        placedPieces[i]->setName("placedPiece" + std::to_string(i));
     }
     for (int i = 0; i < kPieceCount; ++i)
         AddItem(NumberedFile("Eating_PJS_Thumb", i), kPieces[i].tray, kTrayZ);

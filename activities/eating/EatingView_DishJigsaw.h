@@ -22,9 +22,6 @@ class EatingView_DishJigsaw : public EatingLayer {
     static eng::Vec2 TrayPosition(int number);
 
     // --- For the tests ---
-    eng::Sprite* backgroundSprite() const { return background; }
-    eng::Sprite* shadow(int i) const { return pieceShadows[static_cast<size_t>(i)]; }
-    eng::Sprite* placedPiece(int i) const { return placedPieces[static_cast<size_t>(i)]; }
 
   protected:
     bool onTouchBegan(const eng::Touch& touch) override;

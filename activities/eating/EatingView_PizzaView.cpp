@@ -58,10 +58,12 @@ bool EatingView_PizzaView::init() {
         toppingThumbs[i] =
             createSprite(this, NumberedFile("Eating_PM_Thumb_", i), kToppings[i].thumb);
         toppingThumbs[i]->setOpacity(kThumbIdle);
+        toppingThumbs[i]->setName("thumb" + std::to_string(i));
     }
     for (int i = 0; i < kToppingCount; ++i) {
         toppings[i] = createSprite(this, NumberedFile("Eating_PM_Use_", i), kToppings[i].onPizza);
         toppings[i]->setVisible(false);
+        toppings[i]->setName("topping" + std::to_string(i));
     }
 
     AddHints();

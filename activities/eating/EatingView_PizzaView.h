@@ -27,10 +27,7 @@ class EatingView_PizzaView : public EatingLayer {
     void ToolsEntry(int item) override;
 
     // --- For the tests ---
-    eng::Sprite* backgroundSprite() const { return background; }
     eng::Sprite* sauce() const { return sauceLayer; }
-    eng::Sprite* thumb(int i) const { return toppingThumbs[static_cast<size_t>(i)]; }
-    eng::Sprite* topping(int i) const { return toppings[static_cast<size_t>(i)]; }
 
   protected:
     bool onTouchBegan(const eng::Touch& touch) override;

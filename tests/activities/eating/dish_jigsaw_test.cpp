@@ -46,8 +46,8 @@ TEST_F(DishJigsawTest, APieceDroppedOverAnotherGapGoesBackToTheTray) {
     moveAlong(Jigsaw::TrayPosition(0), Jigsaw::GapPosition(2), 8);
     EXPECT_TRUE(jigsaw()->dragging()) << "not placed over piece 3's gap";
     upAt(Jigsaw::GapPosition(2));
-    EXPECT_FALSE(jigsaw()->placedPiece(0)->isVisible());
-    EXPECT_FALSE(jigsaw()->placedPiece(2)->isVisible());
+    EXPECT_FALSE(named("placedPiece", 0, jigsaw())->isVisible());
+    EXPECT_FALSE(named("placedPiece", 2, jigsaw())->isVisible());
     EXPECT_TRUE(jigsaw()->item(0)->isVisible());
     EXPECT_EQ(jigsaw()->item(0)->tag(), 0);
     EXPECT_EQ(jigsaw()->dragCopy(), nullptr);
@@ -57,7 +57,7 @@ TEST_F(DishJigsawTest, APieceDroppedOverAnotherGapGoesBackToTheTray) {
 
 TEST_F(DishJigsawTest, EachPlacementLocksTheLayerForASecondAndHidesTheHand) {
     Place(1);
-    EXPECT_TRUE(jigsaw()->placedPiece(1)->isVisible());
+    EXPECT_TRUE(named("placedPiece", 1, jigsaw())->isVisible());
     EXPECT_FALSE(jigsaw()->item(1)->isVisible()) << "the tray piece stays hidden";
     EXPECT_FALSE(jigsaw()->dragging());
     EXPECT_TRUE(handParked());
@@ -114,7 +114,7 @@ TEST_F(DishJigsawTest, ASecondFingerLeavesTheCarriedPieceToTheFirst) {
     EXPECT_TRUE(jigsaw()->item(1)->isVisible());
     moveAlong({400, 400}, Jigsaw::GapPosition(0), 8);
     upAt(Jigsaw::GapPosition(0));
-    EXPECT_TRUE(jigsaw()->placedPiece(0)->isVisible());
+    EXPECT_TRUE(named("placedPiece", 0, jigsaw())->isVisible());
 }
 
 TEST_F(DishJigsawTest, TheSixthPieceFinishesThePlateAndTheTableThinksOfFruit) {
@@ -126,8 +126,8 @@ TEST_F(DishJigsawTest, TheSixthPieceFinishesThePlateAndTheTableThinksOfFruit) {
     // Pieces and gaps fade out as the whole plate fades in.
     advance(0.85);
     for (int i = 0; i < Jigsaw::kPieceCount; ++i) {
-        EXPECT_EQ(jigsaw()->placedPiece(i)->opacity(), 0) << i;
-        EXPECT_EQ(jigsaw()->shadow(i)->opacity(), 0) << i;
+        EXPECT_EQ(named("placedPiece", i, jigsaw())->opacity(), 0) << i;
+        EXPECT_EQ(named("shadow", i, jigsaw())->opacity(), 0) << i;
     }
     bool fullPlate = false;
     for (eng::Node* n : jigsaw()->children())

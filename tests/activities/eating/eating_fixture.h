@@ -95,9 +95,9 @@ class EatingTest : public shelltest::ShellTest {
     // Waits for thumb `c` to be offered and taps it.
     void TapTopping(int c) {
         ASSERT_TRUE(advanceUntil(
-            [c] { return ready(pizza()) && pizza()->thumb(c)->opacity() == 255; }, 4.0))
+            [c] { return ready(pizza()) && named("thumb", c, pizza())->opacity() == 255; }, 4.0))
             << "thumb " << c;
-        tapNode(pizza()->thumb(c));
+        tapNode(named("thumb", c, pizza()));
     }
 };
 

@@ -31,7 +31,7 @@ TEST_F(EatingTableTest, ThePandaSitsAtTheTableAndThinksOfTablePiecesThenThePlate
     ASSERT_NE(table(), nullptr);
     const double start = now();
     EXPECT_FLOAT_EQ(table()->positionY(), HeightAdjust);
-    eng::SkeletonNode* panda = table()->pandaNode();
+    eng::SkeletonNode* panda = named<eng::SkeletonNode>("panda", table());
     ASSERT_NE(panda, nullptr);
     EXPECT_EQ(panda->currentAnimation(1), "normal_animation");
     EXPECT_FLOAT_EQ(panda->timeScale(), 0.65f);

@@ -36,8 +36,8 @@ TEST_F(PizzaViewTest, TheSpoonSlidesInAndTheHandPointsAtIt) {
     EXPECT_TRUE(near(pizza()->item(Pizza::kSpoon)->position(), kSpoonAt));
     EXPECT_TRUE(near(handAt(), {kSpoonAt.x - 20, kSpoonAt.y}));
     for (int c = 0; c < Pizza::kToppingCount; ++c) {
-        EXPECT_EQ(pizza()->thumb(c)->opacity(), Pizza::kThumbIdle);
-        EXPECT_FALSE(pizza()->topping(c)->isVisible());
+        EXPECT_EQ(named("thumb", c, pizza())->opacity(), Pizza::kThumbIdle);
+        EXPECT_FALSE(named("topping", c, pizza())->isVisible());
     }
 }
 
@@ -77,7 +77,7 @@ TEST_F(PizzaViewTest, SauceCountsMoveEventsAndTheSpoonDropsBackOnceHalfWay) {
 
     // Thumb 1 is offered 1 s later, fully after 1.5 s; the lock ends at 2 s.
     const double done = now();
-    ASSERT_TRUE(advanceUntil([] { return pizza()->thumb(0)->opacity() == 255; }, 2.0));
+    ASSERT_TRUE(advanceUntil([] { return named("thumb", 0, pizza())->opacity() == 255; }, 2.0));
     EXPECT_NEAR(now() - done, 1.5, 0.05);
     EXPECT_TRUE(pizza()->isGuarded());
     EXPECT_TRUE(near(handAt(), {153 - 20, 160}));
@@ -87,30 +87,30 @@ TEST_F(PizzaViewTest, ToppingsGoOnOnlyInTheirOrder) {
     SpreadAllSauce();
     ASSERT_TRUE(advanceUntil([] { return ready(pizza()); }, 3.0));
     // Thumb 2 is not offered yet.
-    tapNode(pizza()->thumb(1));
-    EXPECT_FALSE(pizza()->topping(1)->isVisible());
+    tapNode(named("thumb", 1, pizza()));
+    EXPECT_FALSE(named("topping", 1, pizza())->isVisible());
     EXPECT_EQ(played("TapSound.mp3"), 2) << "the two spoon pick-ups only";
 
     TapTopping(0);
-    EXPECT_TRUE(pizza()->topping(0)->isVisible());
+    EXPECT_TRUE(named("topping", 0, pizza())->isVisible());
     EXPECT_TRUE(pizza()->isGuarded());
     // The topping drops 200 points onto the pizza in 0.5 s.
-    EXPECT_TRUE(near(pizza()->topping(0)->position(), {369, 903}));
+    EXPECT_TRUE(near(named("topping", 0, pizza())->position(), {369, 903}));
     advance(0.75);
-    EXPECT_TRUE(near(pizza()->topping(0)->position(), {369, 703}));
-    EXPECT_EQ(pizza()->thumb(0)->opacity(), Pizza::kThumbIdle);
-    EXPECT_EQ(pizza()->thumb(1)->opacity(), 255);
+    EXPECT_TRUE(near(named("topping", 0, pizza())->position(), {369, 703}));
+    EXPECT_EQ(named("thumb", 0, pizza())->opacity(), Pizza::kThumbIdle);
+    EXPECT_EQ(named("thumb", 1, pizza())->opacity(), 255);
     // A used thumb takes no more taps.
-    tapNode(pizza()->thumb(0));
+    tapNode(named("thumb", 0, pizza()));
     EXPECT_FALSE(pizza()->isGuarded());
     EXPECT_EQ(played("TapSound.mp3"), 3);
 
     TapTopping(1);
     TapTopping(2);
-    EXPECT_FALSE(pizza()->topping(3)->isVisible());
+    EXPECT_FALSE(named("topping", 3, pizza())->isVisible());
     TapTopping(3);
     for (int c = 0; c < Pizza::kToppingCount; ++c)
-        EXPECT_TRUE(pizza()->topping(c)->isVisible()) << c;
+        EXPECT_TRUE(named("topping", c, pizza())->isVisible()) << c;
 }
 
 TEST_F(PizzaViewTest, TheFourthToppingClosesTheLayerAndTheTableServesThePizza) {
