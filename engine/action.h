@@ -32,7 +32,7 @@ class Action;
 using ActionPtr = std::unique_ptr<Action>;
 
 class Action {
-public:
+  public:
     virtual ~Action() = default;
 
     // Binds the action to its node and resets it to its beginning.
@@ -48,7 +48,7 @@ public:
     int tag() const { return tag_; }
     Node* target() const { return target_; }
 
-protected:
+  protected:
     Node* target_ = nullptr;
     bool done_ = false;
     int tag_ = -1;
@@ -56,7 +56,7 @@ protected:
 
 // An action with a duration that drives update(t) with t from 0 to 1.
 class IntervalAction : public Action {
-public:
+  public:
     explicit IntervalAction(double seconds) : duration_(seconds < 0 ? 0 : seconds) {}
     void start(Node* target) override;
     double step(double dt) override;
@@ -64,7 +64,7 @@ public:
     // t in [0, 1]; called with exactly 1 on the last step.
     virtual void update(double t) = 0;
 
-protected:
+  protected:
     double duration_;
     double elapsed_ = 0;
 };

@@ -9,7 +9,7 @@
 namespace eng {
 
 class AudioBackend {
-public:
+  public:
     virtual ~AudioBackend() = default;
     virtual void playMusic(const std::string& path, bool loop) = 0;
     virtual void stopMusic() = 0;
@@ -28,7 +28,7 @@ std::unique_ptr<AudioBackend> makeSilentAudio();
 std::unique_ptr<AudioBackend> makeSdlAudio();
 
 class Audio {
-public:
+  public:
     static Audio& get();
     void setBackend(std::unique_ptr<AudioBackend> backend);
 
@@ -49,7 +49,7 @@ public:
 
     void reset();
 
-private:
+  private:
     Audio();
     std::unique_ptr<AudioBackend> backend_;
     unsigned nextId_ = 1;

@@ -7,7 +7,7 @@
 namespace eng {
 
 class Files {
-public:
+  public:
     static Files& get();
     void addSearchPath(const std::string& dir);
     void clearSearchPaths();
@@ -19,7 +19,7 @@ public:
     const std::string& writablePath() const { return writable_; }
     static std::string defaultWritablePath();  // under the user's data folder
 
-private:
+  private:
     std::vector<std::string> paths_;
     std::string writable_;
 };

@@ -85,8 +85,8 @@ struct Affine {
 
     constexpr Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     constexpr Affine operator*(const Affine& o) const {
-        return {a * o.a + c * o.b,        b * o.a + d * o.b,        a * o.c + c * o.d,
-                b * o.c + d * o.d,        a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     constexpr float determinant() const { return a * d - b * c; }
     // Empty when the transform collapses space (a zero scale): nothing can be mapped back.
@@ -94,8 +94,8 @@ struct Affine {
         const float det = determinant();
         if (!std::isfinite(det) || std::fabs(det) < 1e-12f) return std::nullopt;
         const float id = 1.f / det;
-        return Affine{d * id, -b * id, -c * id, a * id, (c * ty - d * tx) * id,
-                      (b * tx - a * ty) * id};
+        return Affine{
+            d * id, -b * id, -c * id, a * id, (c * ty - d * tx) * id, (b * tx - a * ty) * id};
     }
     // The axis-aligned box around the transformed rectangle.
     Rect apply(const Rect& r) const {

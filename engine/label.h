@@ -13,8 +13,9 @@ enum class TextHAlign { Left, Center, Right };
 enum class TextVAlign { Top, Center, Bottom };
 
 class Label : public Node {
-public:
-    static Label* createWithSystemFont(const std::string& text, const std::string& font, float size);
+  public:
+    static Label* createWithSystemFont(const std::string& text, const std::string& font,
+                                       float size);
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float size);
 
     bool init() override { return true; }
@@ -35,7 +36,7 @@ public:
 
     void draw(Canvas& canvas, const Affine& toFrame) const override;
 
-private:
+  private:
     void rebuild();
     std::string text_, font_;
     float size_ = 12.f;

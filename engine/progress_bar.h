@@ -9,7 +9,7 @@ namespace eng {
 class Sprite;
 
 class ProgressBar : public Node {
-public:
+  public:
     // The bar shows the sprite's picture; the sprite is kept as a child-less internal.
     static ProgressBar* create(Sprite* sprite) { return eng::create<ProgressBar>(sprite); }
     using Node::init;
@@ -29,10 +29,10 @@ public:
 
     void draw(Canvas& canvas, const Affine& toFrame) const override;
 
-protected:
+  protected:
     ~ProgressBar() override;
 
-private:
+  private:
     Sprite* sprite_ = nullptr;  // retained
     Vec2 midpoint_{0.5f, 0.5f};
     Vec2 rate_{1.f, 1.f};

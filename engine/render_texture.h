@@ -10,7 +10,7 @@
 namespace eng {
 
 class RenderTexture : public Node {
-public:
+  public:
     static RenderTexture* create(int widthPoints, int heightPoints) {
         return eng::create<RenderTexture>(widthPoints, heightPoints);
     }
@@ -25,7 +25,7 @@ public:
     // Saves the picture as an RGB PNG at the absolute path, replacing a file there.
     bool saveToFile(const std::string& path) const;
 
-private:
+  private:
     int w_ = 0, h_ = 0;
     TexturePtr image_;
 };
