@@ -162,9 +162,9 @@ size_t deliverDue(Session& session, const std::vector<ScriptEvent>& events, size
     return next;
 }
 
-bool Shots::add(const std::string& spec) {
+bool Shots::add(const std::string& timeAndFile) {
     Shot s;
-    if (!parseShot(spec, s.time, s.file)) return false;
+    if (!parseShot(timeAndFile, s.time, s.file)) return false;
     shots_.push_back(s);
     return true;
 }

@@ -55,7 +55,7 @@ size_t deliverDue(Session& session, const std::vector<ScriptEvent>& events, size
 // ends at or after its time.
 class Shots {
   public:
-    bool add(const std::string& spec);
+    bool add(const std::string& timeAndFile);
     // The latest time asked for (0 when none).
     double last() const;
     // Takes those due, printing "screenshot <seconds> <file>" for each; false (with a message)
