@@ -33,7 +33,10 @@ void ReturnToPanel(eng::Node* layer, eng::Sprite* icon, eng::Sprite* copy, eng::
 
 void CreateHints(eng::Node* layer, HintAnimation*& tapHint, ArrowHints& arrowHints) {
     tapHint = HintAnimation::create();
-    if (tapHint) layer->addChild(tapHint, kHintZ);
+    if (tapHint) {
+        tapHint->setName("tapHint");
+        layer->addChild(tapHint, kHintZ);
+    }
     arrowHints.create(layer, kHintZ, {.tapHint = tapHint});
 }
 

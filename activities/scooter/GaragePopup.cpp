@@ -15,7 +15,9 @@ bool GaragePopup::initPopup(const char* panelImage) {
     AddPopupDimmer(this);
     panel = createSprite(this, panelImage, kPanelAt);
     registerTouchAfter(kListenAfter);
-    return panel != nullptr;
+    if (!panel) return false;
+    panel->setName("panel");
+    return true;
 }
 
 Scooter* GaragePopup::hub() const {

@@ -15,8 +15,6 @@ class GaragePopup : public ListenerFrameLayer {
   public:
     static constexpr float kListenAfter = 2.0f;
 
-    eng::Sprite* panelSprite() const { return panel; }
-
   protected:
     // Frame, backdrop and panel; registerTouch() is scheduled 2 s on.
     bool initPopup(const char* panelImage);

@@ -64,6 +64,7 @@ void OilPopup::createLayout() {
         machineTargets[k] = createSprite(this, "SO_UseThumb" + std::to_string(k + 1) + ".png",
                                          kTargetAt[0], kFirstSilhouetteZ);
         machineTargets[k]->setColor(eng::colors::black);
+        machineTargets[k]->setName("silhouette" + std::to_string(k));
     }
     machineTargets[kSecondPart]->setPosition(kTargetAt[kSecondPart]);
     machineTargets[kSecondPart]->setLocalZOrder(kSecondSilhouetteZ);
@@ -75,12 +76,16 @@ void OilPopup::createLayout() {
         eng::Vec2 at = kTools[k].home;
         if (k == kOilCan) at.x += kOilCanParkedX;
         panelTools[k] = createSprite(this, kTools[k].panelImage, at, kItemZ);
+        panelTools[k]->setName("item" + std::to_string(k));
     }
-    for (size_t k = 0; k < workTools.size(); ++k)
+    for (size_t k = 0; k < workTools.size(); ++k) {
         workTools[k] = createSprite(this, kTools[k].inHandImage, garage::kCopyParking, kCopyZ);
+        workTools[k]->setName("copy" + std::to_string(k));
+    }
 
     oilDrop = createSprite(this, "SO_oil_drop.png", kDropTop, kDropZ);
     oilDrop->setOpacity(0);
+    oilDrop->setName("oilDrop");
 }
 
 void OilPopup::ShowHint() {

@@ -32,11 +32,6 @@ class OilPopup : public GaragePopup {
     void toolTouchEnd();
 
     // --- For tests ---
-    eng::Sprite* item(int tool) const { return panelTools[static_cast<size_t>(tool)]; }
-    eng::Sprite* copy(int tool) const { return workTools[static_cast<size_t>(tool)]; }
-    eng::Sprite* silhouette(int part) const { return machineTargets[static_cast<size_t>(part)]; }
-    eng::Sprite* drop() const { return oilDrop; }
-    HintAnimation* tapHintLayer() const { return tapHint; }
     int selected() const { return selectedTool; }
 
   protected:

@@ -42,8 +42,16 @@ constexpr float kIconsParkedX = 2000;
 constexpr int kIconZ = 10;
 constexpr int kCopyZ = 5;
 
-constexpr eng::Vec2 kPieceAt[Scooter::kPieceCount] = {
-    {281, 306}, {281, 306}, {475, 474}, {644, 426}, {586, 465}};
+struct PieceRow {
+    const char* name;
+    eng::Vec2 at;
+};
+// Index is the piece role.
+constexpr PieceRow kPieces[Scooter::kPieceCount] = {{"wheel", {281, 306}},
+                                                    {"repairedWheel", {281, 306}},
+                                                    {"body", {475, 474}},
+                                                    {"oilingPoint", {644, 426}},
+                                                    {"partPlace", {586, 465}}};
 constexpr eng::Vec2 kCrackAt{505, 426};
 constexpr eng::Vec2 kDirtAt{505, 426};
 constexpr eng::Vec2 kOilAt{465, 242};
@@ -106,7 +114,8 @@ void Scooter::createAll() {
     for (size_t i = 0; i < scooterPieces.size(); ++i) {
         scooterPieces[i] =
             createSprite(this, "S_Scooter" + std::to_string(i + 1) + ".png", garage::kFarAway);
-        scooterPieces[i]->setPosition(kPieceAt[i]);
+        scooterPieces[i]->setPosition(kPieces[i].at);
+        scooterPieces[i]->setName(kPieces[i].name);
     }
     scooterPieces[kRepairedWheel]->setOpacity(0);
     scooterPieces[kPartPlace]->setOpacity(0);
@@ -114,9 +123,12 @@ void Scooter::createAll() {
     crackSprite = createSprite(this, "S_Crack.png", kCrackAt);
     dirtSprite = createSprite(this, "S_Dirt.png", kDirtAt);
     dirtSprite->setOpacity(255);
+    dirtSprite->setName("dirt");
     oilSprite = createSprite(this, "S_Oil.png", kOilAt);
+    oilSprite->setName("oilStain");
     colourSprite = createSprite(this, ColourImage(1), kRepaintedAt);
     colourSprite->setOpacity(0);
+    colourSprite->setName("repainted");
 }
 
 void Scooter::createPanel() {
@@ -124,15 +136,19 @@ void Scooter::createPanel() {
         toolHome.push_back(row.home);
         panelTools.push_back(
             createSprite(this, row.image, {row.home.x + kIconsParkedX, row.home.y}, kIconZ));
+        panelTools.back()->setName("icon" + std::to_string(panelTools.size() - 1));
     }
-    for (const ToolRow& row : kTools)
+    for (const ToolRow& row : kTools) {
         workTools.push_back(createSprite(this, row.image, garage::kCopyParking, kCopyZ));
+        workTools.back()->setName("copy" + std::to_string(workTools.size() - 1));
+    }
     workTools[kPlucker]->setAnchorPoint({0, 1});
 
     spongeParticle = eng::ParticleSystem::create("spongeBubbles_SD.plist");
     spongeParticle->setPosition(kSpongeBubblesAt);
     spongeParticle->setScale(kSpongeBubblesScale);
     spongeParticle->setTotalParticles(kSpongeBubblesTotal);
+    spongeParticle->setName("spongeBubbles");
     workTools[kSponge]->addChild(spongeParticle, -1);
     spongeParticle->stopSystem();
 
@@ -140,6 +156,7 @@ void Scooter::createPanel() {
     showerParticle = eng::ParticleSystem::create("shower_garage_particle.plist");
     showerParticle->setPosition(kShowerSprayAt);
     showerParticle->setScaleY(-1);
+    showerParticle->setName("showerSpray");
     workTools[kShower]->addChild(showerParticle, 10);
     showerParticle->stopSystem();
 
@@ -147,6 +164,7 @@ void Scooter::createPanel() {
         dropHome.push_back(at);
         eng::Sprite* drop = createSprite(this, "S_single_drop.png", at, kDropZ);
         drop->setOpacity(0);
+        drop->setName("drop" + std::to_string(dropSprites.size()));
         dropSprites.push_back(drop);
     }
 }

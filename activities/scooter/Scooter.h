@@ -49,18 +49,6 @@ class Scooter : public GuardFrameLayer {
     void toolTouchEnd();
 
     // --- For tests ---
-    eng::Sprite* icon(int tool) const { return panelTools[static_cast<size_t>(tool)]; }
-    eng::Sprite* workCopy(int tool) const { return workTools[static_cast<size_t>(tool)]; }
-    eng::Vec2 home(int tool) const { return toolHome[static_cast<size_t>(tool)]; }
-    eng::Sprite* piece(int i) const { return scooterPieces[static_cast<size_t>(i)]; }
-    eng::Sprite* drop(int i) const { return dropSprites[static_cast<size_t>(i)]; }
-    eng::Sprite* dirt() const { return dirtSprite; }
-    eng::Sprite* oil() const { return oilSprite; }
-    eng::Sprite* repainted() const { return colourSprite; }
-    eng::Sprite* backgroundSprite() const { return background; }
-    HintAnimation* tapHintLayer() const { return tapHint; }
-    eng::ParticleSystem* spongeBubbles() const { return spongeParticle; }
-    eng::ParticleSystem* showerSpray() const { return showerParticle; }
     int selected() const { return selectedTool; }
 
   protected:

@@ -28,7 +28,9 @@ bool Scooter_Color::init() {
             {kFirstSwatchAt.x + kSwatchSpacing * static_cast<float>(k), kFirstSwatchAt.y});
     preview = createSprite(this, PreviewImage(1), kPreviewAt);
     preview->setTag(1);
+    preview->setName("preview");
     closeButton = createSprite(this, "Close.png", kCloseAt);
+    closeButton->setName("closeButton");
     return true;
 }
 

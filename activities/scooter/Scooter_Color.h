@@ -19,10 +19,6 @@ class Scooter_Color : public GaragePopup {
     std::string className() const override { return "Scooter_Color"; }
     bool init() override;
 
-    // --- For tests (swatches numbered from 1) ---
-    eng::Sprite* swatch(int k) const { return swatches[static_cast<size_t>(k - 1)]; }
-    eng::Sprite* previewSprite() const { return preview; }
-    eng::Sprite* close() const { return closeButton; }
     // The previewed colour number, kept in the preview's tag.
     int chosenColour() const;
 

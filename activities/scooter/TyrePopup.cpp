@@ -71,24 +71,31 @@ void TyrePopup::createLayout() {
     progressBar->setMidpoint({0, 1});
     progressBar->setBarChangeRate({1, 0});
     progressBar->setPercentage(0);
+    progressBar->setName("progressBar");
     progressBack->addChild(progressBar);
 
     for (size_t k = 0; k < needles.size(); ++k) {
         holes[k] = createSprite(this, "ST_blck-dot.png", kNeedleAt[k]);
         holes[k]->setScale(kHoleScale);
         needles[k] = createSprite(this, "ST_niddle.png", kNeedleAt[k]);
+        // Numbered from 1, as the arrow layers that point at them.
+        holes[k]->setName("hole" + std::to_string(k + 1));
+        needles[k]->setName("needle" + std::to_string(k + 1));
     }
     garage::CreateHints(this, tapHint, arrowHints);
 
     panelTools[0] = createSprite(this, "ST_PanelTool1.png",
                                  {kPincerHome.x + kIconParkedX, kPincerHome.y}, kIconZ);
+    panelTools[0]->setName("pincerIcon");
     workTools[0] = createSprite(this, "ST_UseTool1.png", garage::kCopyParking, kPincerZ);
+    workTools[0]->setName("pincer");
     workTools[0]->setAnchorPoint({0, 1});
 
     for (size_t k = 0; k < patches.size(); ++k) {
         patches[k] =
             createSprite(this, "ST_PanelThumb" + std::to_string(k + 1) + ".png", garage::kFarAway);
         patches[k]->setScale(0);
+        patches[k]->setName("patch" + std::to_string(k + 1));
         patches[k]->setPosition(kFirstPatchAt.x + kPatchSpacing * static_cast<float>(k),
                                 kFirstPatchAt.y);
     }
@@ -132,6 +139,7 @@ bool TyrePopup::onTouchBegan(const eng::Touch& touch) {
             if (holes[k]->tag() != kPatchedTag)
                 arrowHints.Show(k + 1, holes[k]->position() + kArrowAbove);
         patchCopy = createSprite(this, patch->texture(), touchPoint, kPatchCopyZ);
+        patchCopy->setName("patchCopy");
         isPatching = true;
         hand.take(touch);
         break;

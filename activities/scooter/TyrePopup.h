@@ -36,15 +36,7 @@ class TyrePopup : public GaragePopup {
     void ShowArrowHint();
     void toolTouchEnd();
 
-    // --- For tests (needles, holes and patches numbered from 1) ---
-    eng::Sprite* needle(int k) const { return needles[static_cast<size_t>(k - 1)]; }
-    eng::Sprite* hole(int k) const { return holes[static_cast<size_t>(k - 1)]; }
-    eng::Sprite* patch(int k) const { return patches[static_cast<size_t>(k - 1)]; }
-    eng::Sprite* patchInHand() const { return patchCopy.get(); }
-    eng::Sprite* pincerIcon() const { return panelTools[0]; }
-    eng::Sprite* pincer() const { return workTools[0]; }
-    eng::Sprite* barFrame() const { return progressBack; }
-    eng::ProgressBar* bar() const { return progressBar; }
+    // --- For tests (arrow layers numbered from 1, as the needles and holes they point at) ---
     HintAnimation* arrowHint(int k) const { return arrowHints[k]; }
     HintAnimation* tapHintLayer() const { return tapHint; }
     bool patching() const { return isPatching; }

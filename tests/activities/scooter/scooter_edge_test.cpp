@@ -18,7 +18,7 @@ TEST_F(ScooterTest, ATouchDuringALockIsRefusedAndItsEndOnlyLogs) {
     // The end of the touch that finished the stage was logged though the scene is locked, and
     // did not send the sponge back: it is leaving on its own.
     EXPECT_EQ(touchEndsLogged(), 1);
-    EXPECT_EQ(g->selected(), Scooter::kSponge);
+    EXPECT_EQ(g->selected(), 0);  // the sponge
 
     // A new touch during the lock is refused: its moves and end reach nothing.
     advance(4.0);  // the shower has slid in; the lock runs until 5 s
@@ -28,8 +28,8 @@ TEST_F(ScooterTest, ATouchDuringALockIsRefusedAndItsEndOnlyLogs) {
     moveTo(kShowerOverBody);
     upAt(kShowerOverBody);
     EXPECT_EQ(played("TapSound.mp3"), 0);
-    EXPECT_EQ(g->icon(Scooter::kShower)->opacity(), 255);
-    EXPECT_EQ(g->dirt()->opacity(), Scooter::kSoaped);
+    EXPECT_EQ(icon(Scooter::kShower)->opacity(), 255);
+    EXPECT_EQ(dirt()->opacity(), 150);
     EXPECT_TRUE(logLines().empty());
 }
 
@@ -39,11 +39,11 @@ TEST_F(ScooterTest, MovesOfATouchTakenBeforeTheLockDoNothingDuringIt) {
     downAt(PickPoint(Scooter::kSponge));
     g->Touch_Method(1);
     RubUntil(kSpongeOverBody, 20, [] { return false; });
-    EXPECT_EQ(g->dirt()->opacity(), 255);
-    EXPECT_EQ(g->icon(Scooter::kSponge)->opacity(), 255);
+    EXPECT_EQ(dirt()->opacity(), 255);
+    EXPECT_EQ(icon(Scooter::kSponge)->opacity(), 255);
     advance(1.0);
     RubUntil(kSpongeOverBody, 20, [] { return false; });
-    EXPECT_EQ(g->dirt()->opacity(), 235);
+    EXPECT_EQ(dirt()->opacity(), 235);
 }
 
 TEST_F(ScooterTest, TouchesWhileAPopupIsOpenAreTakenAndIgnored) {
@@ -55,7 +55,7 @@ TEST_F(ScooterTest, TouchesWhileAPopupIsOpenAreTakenAndIgnored) {
     moveTo(kSpongeOverBody);
     upAt(kSpongeOverBody);
     EXPECT_EQ(scooter()->selected(), -1);
-    EXPECT_EQ(scooter()->dirt()->opacity(), 255);
+    EXPECT_EQ(dirt()->opacity(), 255);
     EXPECT_EQ(played("TapSound.mp3"), 0);
     // Taken, so its end reached the garage and was logged.
     EXPECT_EQ(logged("Vec2(475,374)"), 1);
@@ -84,7 +84,7 @@ TEST_F(ScooterTest, AToolThatHasNotSlidInCannotBePicked) {
     Soap();
     WaitForTool(Scooter::kShower);
     downAt(showerOnly);
-    EXPECT_EQ(scooter()->selected(), Scooter::kShower);
+    EXPECT_EQ(scooter()->selected(), 1);  // the shower
     upAt(showerOnly);
 }
 
@@ -94,22 +94,21 @@ TEST_F(ScooterTest, ToolsLetGoEarlyKeepTheirProgressAndFlyBack) {
     downAt(PickPoint(Scooter::kSponge));
     RubUntil(kSpongeOverBody, 40, [] { return false; });
     upAt(kSpongeOverBody);
-    EXPECT_EQ(g->dirt()->opacity(), 215);
+    EXPECT_EQ(dirt()->opacity(), 215);
     EXPECT_EQ(g->selected(), -1);
-    EXPECT_EQ(g->icon(Scooter::kSponge)->opacity(), 0);
+    EXPECT_EQ(icon(Scooter::kSponge)->opacity(), 0);
 
     advance(0.2);
-    EXPECT_EQ(g->icon(Scooter::kSponge)->opacity(), 255);
-    EXPECT_EQ(g->workCopy(Scooter::kSponge)->position(), garage::kCopyParking);
-    EXPECT_EQ(g->tapHintLayer()->tapHand()->position(), HintAnimation::kTapHandParking);
+    EXPECT_EQ(icon(Scooter::kSponge)->opacity(), 255);
+    EXPECT_EQ(copy(Scooter::kSponge)->position(), kCopyParking);
+    EXPECT_EQ(tapHand(g), kHandParking);
     advance(0.35);
-    EXPECT_EQ(g->tapHintLayer()->tapHand()->position(), g->home(Scooter::kSponge));
+    EXPECT_EQ(tapHand(g), (eng::Vec2{672, 136}));
 
     // Picked again, it goes on from 215: 65 more events.
     downAt(PickPoint(Scooter::kSponge));
-    EXPECT_EQ(
-        RubUntil(kSpongeOverBody, 400, [g] { return g->dirt()->opacity() <= Scooter::kSoaped; }),
-        65);
+    EXPECT_EQ(RubUntil(kSpongeOverBody, 400, [] { return dirt()->opacity() <= Scooter::kSoaped; }),
+              65);
     upAt(kSpongeOverBody);
 }
 
@@ -127,7 +126,7 @@ TEST_F(ScooterTest, TheShowerLetGoIsLoggedFirstAndASecondFingerStartsNoLoop) {
     ASSERT_EQ(loops.size(), 1u);
     upAt(kShowerOverBody, 1);
     EXPECT_FALSE(stopped("shower.mp3"));
-    EXPECT_EQ(scooter()->selected(), Scooter::kShower);
+    EXPECT_EQ(scooter()->selected(), 1);  // the shower
     upAt(kShowerOverBody);
 
     const auto& lines = traceLines();
@@ -159,7 +158,7 @@ TEST_F(ScooterTest, ACancelledShowerTouchLetsGoAndStopsItsLoop) {
     advance(0.5);
     downAt({200, 700});
     moveTo({250, 700});
-    EXPECT_EQ(g->workCopy(Scooter::kShower)->position(), garage::kCopyParking);
+    EXPECT_EQ(copy(Scooter::kShower)->position(), kCopyParking);
     upAt({250, 700});
     EXPECT_EQ(played("shower.mp3"), 1);
 }
@@ -169,44 +168,43 @@ TEST_F(ScooterTest, TheShowerRinsesOnlyOnceTheSoapingIsDoneAndPointsItsHintInsid
     Soap();
     WaitForTool(Scooter::kShower);
     // The shower's hand is where it can be reached, not at its home beyond the edge.
-    EXPECT_EQ(g->tapHintLayer()->tapHand()->position(), (eng::Vec2{649, 127}));
+    EXPECT_EQ(tapHand(g), (eng::Vec2{649, 127}));
 
-    g->dirt()->setOpacity(151);
+    dirt()->setOpacity(151);
     downAt(PickPoint(Scooter::kShower));
     EXPECT_EQ(played("shower.mp3"), 1);
     RubUntil(kShowerOverBody, 30, [] { return false; });
-    EXPECT_EQ(g->dirt()->opacity(), 151);
+    EXPECT_EQ(dirt()->opacity(), 151);
     upAt(kShowerOverBody);
     // The loop stops with the release.
     EXPECT_TRUE(stopped("shower.mp3"));
 
     advance(0.6);
-    EXPECT_EQ(g->tapHintLayer()->tapHand()->position(), (eng::Vec2{649, 127}));
-    g->dirt()->setOpacity(150);
+    EXPECT_EQ(tapHand(g), (eng::Vec2{649, 127}));
+    dirt()->setOpacity(150);
     downAt(PickPoint(Scooter::kShower));
     RubUntil(kShowerOverBody, 10, [] { return false; });
-    EXPECT_EQ(g->dirt()->opacity(), 140);
+    EXPECT_EQ(dirt()->opacity(), 140);
     upAt(kShowerOverBody);
 }
 
 TEST_F(ScooterTest, DropsPulseInPlaceAndWipedOnesKeepPulsing) {
     Soap();
     Rinse();
-    Scooter* g = scooter();
     for (int i = 0; i < Scooter::kDropCount; ++i) {
-        eng::Sprite* drop = g->drop(i);
-        EXPECT_GE(drop->rotation(), 60.f) << i;
-        EXPECT_LT(drop->rotation(), 360.f) << i;
-        EXPECT_EQ(drop->tag(), Scooter::kDropTag);
+        const eng::Sprite* pulsing = drop(i);
+        EXPECT_GE(pulsing->rotation(), 60.f) << i;
+        EXPECT_LT(pulsing->rotation(), 360.f) << i;
+        EXPECT_EQ(pulsing->tag(), 10);
     }
     // After one pulse of 2 s a drop is back where it started, at scale 0.
     const float homeY = 551;
     advance(2.0);
-    EXPECT_NEAR(g->drop(0)->positionY(), homeY, 0.2);
-    EXPECT_NEAR(g->drop(0)->scale(), 0, 0.05);
+    EXPECT_NEAR(drop(0)->positionY(), homeY, 0.2);
+    EXPECT_NEAR(drop(0)->scale(), 0, 0.05);
 
     WaitForTool(Scooter::kTowel);
-    eng::Sprite* first = g->drop(0);
+    eng::Sprite* first = drop(0);
     downAt(PickPoint(Scooter::kTowel));
     RubUntil({first->positionX(), first->positionY() - 100}, 120,
              [first] { return first->opacity() == 0; });
@@ -225,8 +223,8 @@ TEST_F(ScooterTest, TheDryingEndsInTheMoveThatWipesTheLastDrop) {
     WaitForTool(Scooter::kTowel);
     // Every drop but the last already wiped.
     for (int i = 0; i + 1 < Scooter::kDropCount; ++i)
-        g->drop(i)->setOpacity(0);
-    eng::Sprite* last = g->drop(Scooter::kDropCount - 1);
+        drop(i)->setOpacity(0);
+    eng::Sprite* last = drop(Scooter::kDropCount - 1);
     downAt(PickPoint(Scooter::kTowel));
     moveTo({100, 700});
     EXPECT_FALSE(g->isGuarded());
@@ -234,15 +232,15 @@ TEST_F(ScooterTest, TheDryingEndsInTheMoveThatWipesTheLastDrop) {
     moveTo({last->positionX(), last->positionY() - 100});
     ASSERT_EQ(last->opacity(), 0);
     EXPECT_TRUE(g->isGuarded());
-    EXPECT_TRUE(g->workCopy(Scooter::kTowel)->hasRunningAction());
+    EXPECT_TRUE(copy(Scooter::kTowel)->hasRunningAction());
     EXPECT_EQ(played("towel clean.mp3"), 1);
     upAt({100, 700});
 
     // The plucker 3 s later, touches at 4 s.
     advance(2.9);
-    EXPECT_NE(g->icon(Scooter::kPlucker)->position(), g->home(Scooter::kPlucker));
+    EXPECT_NE(icon(Scooter::kPlucker)->position(), (eng::Vec2{672, 136}));
     advance(0.7);
-    EXPECT_EQ(g->icon(Scooter::kPlucker)->position(), g->home(Scooter::kPlucker));
+    EXPECT_EQ(icon(Scooter::kPlucker)->position(), (eng::Vec2{672, 136}));
     EXPECT_TRUE(g->isGuarded());
     advance(0.5);
     EXPECT_FALSE(g->isGuarded());
@@ -262,7 +260,7 @@ TEST_F(ScooterTest, TheRubbingSoundRepeatsAtMostEveryTwoSeconds) {
 // The sponge's bubbles start when it is picked, up to 50 of them (the file alone gives 30).
 TEST_F(ScooterTest, TheSpongeFoamsWithUpToFiftyBubblesWhileHeld) {
     WaitForTool(Scooter::kSponge);
-    eng::ParticleSystem* bubbles = scooter()->spongeBubbles();
+    const auto* bubbles = named<eng::ParticleSystem>("spongeBubbles", scooter());
     EXPECT_FALSE(bubbles->isActive());
     downAt(PickPoint(Scooter::kSponge));
     advance(2.0);  // past a bubble's life: as many are born as die
@@ -281,10 +279,11 @@ TEST_F(ScooterTest, TheShowerSpraysDownOntoTheScooterUnderItsHead) {
     downAt(PickPoint(Scooter::kShower));
     // The head, at the shower's left end, over the body: the shower is held 200 right of and
     // 100 above the finger, its head 350 left of its centre.
-    const eng::Sprite* body = scooter()->piece(Scooter::kBody);
+    const eng::Sprite* body = piece("body");
+    const auto* spray = named<eng::ParticleSystem>("showerSpray", scooter());
     moveTo(body->position() + eng::Vec2{150, 0});
-    EXPECT_TRUE(scooter()->showerSpray()->isActive());
-    EXPECT_TRUE(sprayFallsOn(scooter()->showerSpray(), body));
+    EXPECT_TRUE(spray->isActive());
+    EXPECT_TRUE(sprayFallsOn(spray, body));
     upAt(body->position() + eng::Vec2{150, 0});
 }
 
@@ -293,7 +292,7 @@ TEST_F(ScooterTest, TheBackKeyLeavesTheGarageAsItIs) {
     back();
     advance(1.0);
     EXPECT_NE(scooter(), nullptr);
-    EXPECT_EQ(scooter()->icon(Scooter::kSponge)->position(), scooter()->home(Scooter::kSponge));
+    EXPECT_EQ(icon(Scooter::kSponge)->position(), (eng::Vec2{672, 136}));
     EXPECT_EQ(scenes().size(), 0u);
 }
 

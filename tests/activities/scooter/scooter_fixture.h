@@ -2,6 +2,7 @@
 // the playthrough and the edge cases share the same moves.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/sprite.h"
 #include "kit/Effects.h"
 #include "kit/Globals.h"
+#include "kit/HintAnimation.h"
 #include "tests/app/shell_fixture.h"
 
 namespace scootertest {
@@ -32,6 +34,14 @@ class ScooterTest : public shelltest::ShellTest {
         Scooter* g = scooter();
         return g ? dynamic_cast<T*>(g->childByTag(garage::kPopupTag)) : nullptr;
     }
+    // A sprite of the open popup T, by name; with no such popup open the test ends as for a
+    // missing name (a lookup from the scene would find the garage's namesakes instead).
+    template <class T>
+    static eng::Sprite* popupSprite(const std::string& name) {
+        const T* open = popup<T>();
+        if (!open) throw std::runtime_error("no open popup to hold \"" + name + "\"");
+        return named<eng::Sprite>(name, open);
+    }
     // Opens a popup the way the garage does, whatever stage the garage is at.
     template <class T>
     T* openPopup(int z = 5) {
@@ -42,6 +52,30 @@ class ScooterTest : public shelltest::ShellTest {
         PopupOpen(layer, {0, 0}, 0);
         return layer;
     }
+
+    // The garage's nodes, by the names it gives them: the panel icons and their in-hand copies
+    // by tool number, the scooter's pieces by role ("wheel", "repairedWheel", "body",
+    // "oilingPoint", "partPlace"), the drops 0 to 10.
+    static eng::Sprite* icon(int tool) { return named<eng::Sprite>("icon", tool, scooter()); }
+    static eng::Sprite* copy(int tool) { return named<eng::Sprite>("copy", tool, scooter()); }
+    static eng::Sprite* piece(const char* role) { return named<eng::Sprite>(role, scooter()); }
+    static eng::Sprite* drop(int i) { return named<eng::Sprite>("drop", i, scooter()); }
+    static eng::Sprite* dirt() { return named<eng::Sprite>("dirt", scooter()); }
+    static eng::Sprite* repainted() { return named<eng::Sprite>("repainted", scooter()); }
+    // Where the tapping hand of the garage or of a popup stands.
+    static eng::Vec2 tapHand(const eng::Node* layer) {
+        return named<HintAnimation>("tapHint", layer)->tapHand()->position();
+    }
+    static bool panelBusy(const eng::Node* popup) {
+        return named("panel", popup)->hasRunningAction();
+    }
+
+    // The tools' homes in the panel, by tool number.
+    static constexpr eng::Vec2 kHome[] = {{672, 136}, {970, 136}, {672, 136}, {672, 136},
+                                          {672, 717}, {672, 136}, {672, 136}};
+    // Where the in-hand copies wait, and where a hidden hand waits.
+    static constexpr eng::Vec2 kCopyParking{-5000, 2000};
+    static constexpr eng::Vec2 kHandParking{10000, 10000};
 
     // The engine's id of the first start of an effect, as the trace gives it.
     std::string effectIdOf(const std::string& file) const {
@@ -62,15 +96,14 @@ class ScooterTest : public shelltest::ShellTest {
             [tool] {
                 Scooter* g = scooter();
                 return g && !g->isGuarded() && !g->childByTag(garage::kPopupTag) &&
-                       g->icon(tool)->position() == g->home(tool) &&
-                       !g->icon(tool)->hasRunningAction();
+                       icon(tool)->position() == kHome[tool] && !icon(tool)->hasRunningAction();
             },
             12.0))
             << "tool " << tool;
     }
     // Where a tool's icon is picked: its home, or for the shower the part inside the area.
     static eng::Vec2 PickPoint(int tool) {
-        return tool == Scooter::kShower ? eng::Vec2{690, 136} : scooter()->home(tool);
+        return tool == Scooter::kShower ? eng::Vec2{690, 136} : kHome[tool];
     }
 
     // Moves one a frame, alternating around `at`, until done() or `limit` events; returns the
@@ -88,16 +121,16 @@ class ScooterTest : public shelltest::ShellTest {
     int Soap() {
         WaitForTool(Scooter::kSponge);
         downAt(PickPoint(Scooter::kSponge));
-        const int events = RubUntil(
-            kSpongeOverBody, 400, [] { return scooter()->dirt()->opacity() <= Scooter::kSoaped; });
+        const int events =
+            RubUntil(kSpongeOverBody, 400, [] { return dirt()->opacity() <= Scooter::kSoaped; });
         upAt(kSpongeOverBody);
         return events;
     }
     int Rinse() {
         WaitForTool(Scooter::kShower);
         downAt(PickPoint(Scooter::kShower));
-        const int events = RubUntil(
-            kShowerOverBody, 400, [] { return scooter()->dirt()->opacity() <= Scooter::kRinsed; });
+        const int events =
+            RubUntil(kShowerOverBody, 400, [] { return dirt()->opacity() <= Scooter::kRinsed; });
         upAt(kShowerOverBody);
         return events;
     }
@@ -106,9 +139,9 @@ class ScooterTest : public shelltest::ShellTest {
         WaitForTool(Scooter::kTowel);
         downAt(PickPoint(Scooter::kTowel));
         for (int i = 0; i < Scooter::kDropCount; ++i) {
-            const eng::Sprite* drop = scooter()->drop(i);
-            const eng::Vec2 at{drop->positionX(), drop->positionY() - 100};
-            RubUntil(at, 120, [drop] { return drop->opacity() == 0; });
+            const eng::Sprite* wet = drop(i);
+            const eng::Vec2 at{wet->positionX(), wet->positionY() - 100};
+            RubUntil(at, 120, [wet] { return wet->opacity() == 0; });
         }
         upAt({400, 300});
     }
@@ -122,21 +155,29 @@ class ScooterTest : public shelltest::ShellTest {
     }
 
     // --- The tyre close-up ---
+    // Its nodes by name; needles, holes and patches numbered from 1.
+    static eng::Sprite* tyreNode(const std::string& name) { return popupSprite<TyrePopup>(name); }
+    static eng::Sprite* needle(int k) { return tyreNode("needle" + std::to_string(k)); }
+    static eng::Sprite* hole(int k) { return tyreNode("hole" + std::to_string(k)); }
+    static eng::Sprite* patch(int k) { return tyreNode("patch" + std::to_string(k)); }
+    static constexpr eng::Vec2 kPincerHome{632, 630};
+
     void WaitForTyreTouches() {
         ASSERT_TRUE(advanceUntil(
             [] {
                 TyrePopup* t = popup<TyrePopup>();
-                return t && t->isTouchEnabled() && !t->panelSprite()->hasRunningAction() &&
-                       t->pincerIcon()->position() == TyrePopup::kPincerHome &&
-                       t->pincerIcon()->opacity() == 255 && !t->pincerIcon()->hasRunningAction();
+                if (!t || !t->isTouchEnabled() || panelBusy(t)) return false;
+                const eng::Sprite* icon = tyreNode("pincerIcon");
+                return icon->position() == kPincerHome && icon->opacity() == 255 &&
+                       !icon->hasRunningAction();
             },
             10.0));
     }
     // The pincer onto needle k: the needle lies in the pincer's box with the finger on it.
     void PullNeedle(int k) {
         WaitForTyreTouches();
-        const eng::Vec2 at = popup<TyrePopup>()->needle(k)->position();
-        downAt(TyrePopup::kPincerHome);
+        const eng::Vec2 at = needle(k)->position();
+        downAt(kPincerHome);
         moveTo(at);
         upAt(at);
     }
@@ -144,17 +185,16 @@ class ScooterTest : public shelltest::ShellTest {
         ASSERT_TRUE(advanceUntil(
             [] {
                 TyrePopup* t = popup<TyrePopup>();
-                return t && t->isTouchEnabled() && t->patch(5)->scale() == 1.0f;
+                return t && t->isTouchEnabled() && patch(5)->scale() == 1.0f;
             },
             10.0));
     }
     // Patch `p` onto hole k: the copy is held 50 left of and 50 above the finger.
     void PatchHole(int p, int k) {
-        TyrePopup* tyre = popup<TyrePopup>();
-        const eng::Vec2 hole = tyre->hole(k)->position();
-        downAt(tyre->patch(p)->position());
-        moveTo({hole.x + 50, hole.y - 50});
-        upAt({hole.x + 50, hole.y - 50});
+        const eng::Vec2 at = hole(k)->position();
+        downAt(patch(p)->position());
+        moveTo({at.x + 50, at.y - 50});
+        upAt({at.x + 50, at.y - 50});
     }
     // In order 1 to 4, each needle is the first one still in that lies in the pincer's box.
     void FixTyreUpToPatches() {
@@ -182,19 +222,29 @@ class ScooterTest : public shelltest::ShellTest {
     }
 
     // --- The oil close-up ---
+    // Its panel items and in-hand copies by tool number, the silhouettes by part.
+    static eng::Sprite* item(int tool) {
+        return popupSprite<OilPopup>("item" + std::to_string(tool));
+    }
+    static eng::Sprite* oilCopy(int tool) {
+        return popupSprite<OilPopup>("copy" + std::to_string(tool));
+    }
+    static eng::Sprite* silhouette(int part) {
+        return popupSprite<OilPopup>("silhouette" + std::to_string(part));
+    }
+
     void WaitForOilTouches() {
         ASSERT_TRUE(advanceUntil(
             [] {
                 OilPopup* o = popup<OilPopup>();
-                return o && o->isTouchEnabled() && !o->panelSprite()->hasRunningAction();
+                return o && o->isTouchEnabled() && !panelBusy(o);
             },
             10.0));
     }
     // Part `part` onto its silhouette: the copy is held 100 above the finger.
     void FitMachinePart(int part) {
-        OilPopup* oil = popup<OilPopup>();
-        const eng::Vec2 target = oil->silhouette(part)->position();
-        downAt(oil->item(part)->position());
+        const eng::Vec2 target = silhouette(part)->position();
+        downAt(item(part)->position());
         moveTo({target.x, target.y - 100});
         upAt({target.x, target.y - 100});
     }
