@@ -114,6 +114,7 @@ bool ShoppingView::init() {
 
     page = kFirstPage;
     aisleLayer = eng::Layer::create();
+    aisleLayer->setName("aisle");
     addChild(aisleLayer, 0);
     guardNode = eng::Sprite::create();
     guardNode->setPosition(kScreenCentre);
@@ -127,6 +128,7 @@ bool ShoppingView::init() {
     createBilling();
 
     tapHint = HintAnimation::create();
+    tapHint->setName("tapHint");
     aisleLayer->addChild(tapHint, 80);
     arrowHints.create(this, 101, {.rings = true});
     tapHint->ShowTapHintHand(kFirstDrink, 0, 0.5f);
@@ -146,12 +148,15 @@ eng::Sprite* shopping::BuildRow(eng::Node* parent, const AisleRow& row) {
 void ShoppingView::BuildAisle() {
     for (const AisleRow& row : kAisle) {
         eng::Sprite* sprite = BuildRow(aisleLayer, row);
-        if (row.kind == Kind::Item) shelfItems.push_back(sprite);
+        if (row.kind != Kind::Item) continue;
+        sprite->setName("shelfItem" + std::to_string(shelfItems.size()));
+        shelfItems.push_back(sprite);
     }
 }
 
 void ShoppingView::BuildCart() {
     cartBack = createSprite(this, "SV_Cart_Cart_Back.png", kCartPlace, kCartBackZ);
+    cartBack->setName("cartBack");
     for (int tag = 1; tag <= kListSize; ++tag) {
         eng::Sprite*& bought = cartItems[static_cast<size_t>(tag - 1)];
         bought = createSprite(this, "SV_Cart_" + std::to_string(tag) + ".png",
@@ -182,6 +187,9 @@ void ShoppingView::BuildPageButtons() {
     nextButton = createSprite(this, "SV_Next.png", kNextPlace, kPageButtonZ);
     previousButton = createSprite(this, "SV_Preview.png", kPreviousPlace, kPageButtonZ);
     previousButton->setOpacity(kDisabled);
+    // Not "nextButton": that is the settings panel's, looked up from the scene.
+    nextButton->setName("nextPageButton");
+    previousButton->setName("previousPageButton");
 }
 
 // ---------------------------------------------------------------------------------------------

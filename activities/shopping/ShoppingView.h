@@ -47,21 +47,15 @@ class ShoppingView : public GuardFrameLayer {
     // Builds the checkout counter at the far end of the aisle layer.
     void createBilling();
 
-    // --- For tests ---
-    int currentPage() const { return page; }
-    eng::Layer* aisle() const { return aisleLayer; }
-    int shelfItemCount() const { return static_cast<int>(shelfItems.size()); }
-    eng::Sprite* shelfItem(int index) const { return shelfItems[static_cast<size_t>(index)]; }
     // Tag 1 to 5: the bought thing in the cart, the list picture and its tick.
     eng::Sprite* cartItem(int tag) const { return cartItems[static_cast<size_t>(tag - 1)]; }
     eng::Sprite* listThumb(int tag) const { return listThumbs[static_cast<size_t>(tag - 1)]; }
     eng::Sprite* listTick(int tag) const { return listTicks[static_cast<size_t>(tag - 1)]; }
-    eng::Sprite* cartBackSprite() const { return cartBack; }
-    eng::Sprite* nextPageButton() const { return nextButton; }
-    eng::Sprite* previousPageButton() const { return previousButton; }
-    // Index 0 to 4: the things at the counter, in the order of the shopping list.
-    eng::Sprite* billItem(int index) const { return billItems[static_cast<size_t>(index)]; }
-    eng::Sprite* scanner() const { return scannerLight; }
+
+    // --- For tests ---
+    int currentPage() const { return page; }
+    int shelfItemCount() const { return static_cast<int>(shelfItems.size()); }
+    // Not found by name: at the counter every scanned copy stays behind in the bag.
     eng::Sprite* dragCopy() const { return dragSprite.get(); }
     bool dragging() const { return isDragging; }
     bool scanning() const { return isScanning; }

@@ -51,10 +51,13 @@ using namespace shopping;
 void ShoppingView::createBilling() {
     for (const AisleRow& row : kCounter) {
         eng::Sprite* sprite = BuildRow(aisleLayer, row);
-        if (row.kind == Kind::Item) billItems.push_back(sprite);
+        if (row.kind != Kind::Item) continue;
+        sprite->setName("billItem" + std::to_string(billItems.size()));
+        billItems.push_back(sprite);
     }
     scannerLight = createSprite(aisleLayer, "SV_Scanner_Lidth.png", kScannerLightPlace, 10);
     scannerLight->setVisible(false);
+    scannerLight->setName("scannerLight");
     scannerLight->setGlobalZOrder(kScannerLightGlobalZ);
 }
 

@@ -10,12 +10,12 @@ namespace {
 using namespace shoppingtest;
 
 TEST_F(ShoppingTest, PagesRunFromThreeToEightAndTheEndButtonsAreDimmed) {
-    EXPECT_EQ(shop->previousPageButton()->opacity(), 150);
-    EXPECT_EQ(shop->nextPageButton()->opacity(), 255);
+    EXPECT_EQ(sprite("previousPageButton")->opacity(), 150);
+    EXPECT_EQ(sprite("nextPageButton")->opacity(), 255);
 
     // At page 3 the dimmed previous button does nothing; the touch falls through and is taken
     // (so its end is logged), where a working page button refuses its touch.
-    tapNode(shop->previousPageButton());
+    tapNode(sprite("previousPageButton"));
     EXPECT_EQ(shop->currentPage(), 3);
     EXPECT_FALSE(shop->isGuarded());
     EXPECT_EQ(played("TapSound.mp3"), 0);
@@ -26,38 +26,38 @@ TEST_F(ShoppingTest, PagesRunFromThreeToEightAndTheEndButtonsAreDimmed) {
         TurnPage(true);
         EXPECT_EQ(shop->currentPage(), page);
         advance(0.5);
-        EXPECT_FLOAT_EQ(shop->aisle()->positionX(), expectedX[page]) << page;
+        EXPECT_FLOAT_EQ(aisle()->positionX(), expectedX[page]) << page;
     }
     EXPECT_EQ(touchEndsLogged(), 1) << "page taps are refused, so their ends never reach the scene";
     EXPECT_FALSE(shop->dragging());
-    EXPECT_EQ(shop->nextPageButton()->opacity(), 150);
+    EXPECT_EQ(sprite("nextPageButton")->opacity(), 150);
     advance(0.2);
-    tapNode(shop->nextPageButton());
+    tapNode(sprite("nextPageButton"));
     EXPECT_EQ(shop->currentPage(), 8);
     EXPECT_FALSE(shop->isGuarded());
 
     for (int page = 7; page >= 3; --page) {
         TurnPage(false);
         EXPECT_EQ(shop->currentPage(), page);
-        EXPECT_EQ(shop->nextPageButton()->opacity(), 255);
+        EXPECT_EQ(sprite("nextPageButton")->opacity(), 255);
     }
     advance(0.5);
-    EXPECT_FLOAT_EQ(shop->aisle()->positionX(), -2124);
-    EXPECT_EQ(shop->previousPageButton()->opacity(), 150);
+    EXPECT_FLOAT_EQ(aisle()->positionX(), -2124);
+    EXPECT_EQ(sprite("previousPageButton")->opacity(), 150);
     EXPECT_EQ(played("TapSound.mp3"), 10);
 }
 
 TEST_F(ShoppingTest, PageTapsWithinTheLockAreIgnored) {
-    tapNode(shop->nextPageButton());
+    tapNode(sprite("nextPageButton"));
     advance(0.3);
-    tapNode(shop->nextPageButton());
+    tapNode(sprite("nextPageButton"));
     EXPECT_EQ(shop->currentPage(), 4);
     // A drink under a finger that came down during the lock cannot be picked either.
-    down(worldCentre(shop->shelfItem(kFirstDrink)));
+    down(worldCentre(shelfItem(kFirstDrink)));
     EXPECT_FALSE(shop->dragging());
-    up(worldCentre(shop->shelfItem(kFirstDrink)));
+    up(worldCentre(shelfItem(kFirstDrink)));
     advance(0.35);
-    tapNode(shop->nextPageButton());
+    tapNode(sprite("nextPageButton"));
     EXPECT_EQ(shop->currentPage(), 5);
     EXPECT_EQ(played("TapSound.mp3"), 2);
 }
@@ -81,20 +81,19 @@ TEST_F(ShoppingTest, RefusedItemsGoBackWithTheWrongSign) {
     int refusals = 0;
     for (const auto& c : cases) {
         GoToPage(c.page);
-        const eng::Vec2 shelfPlace = shop->shelfItem(c.item)->position();
-        downAt(contentCentre(shop->shelfItem(c.item)));
+        const eng::Vec2 shelfPlace = shelfItem(c.item)->position();
+        downAt(contentCentre(shelfItem(c.item)));
         ASSERT_TRUE(shop->dragging()) << c.why;
-        EXPECT_FALSE(shop->shelfItem(c.item)->isVisible()) << c.why;
+        EXPECT_FALSE(shelfItem(c.item)->isVisible()) << c.why;
         moveTo(kCartFinger);
         // Refused before the finger is lifted.
         EXPECT_FALSE(shop->dragging()) << c.why;
         EXPECT_EQ(shop->dragCopy(), nullptr) << c.why;
-        EXPECT_TRUE(shop->shelfItem(c.item)->isVisible()) << c.why;
-        EXPECT_EQ(shop->shelfItem(c.item)->position(), shelfPlace) << c.why;
+        EXPECT_TRUE(shelfItem(c.item)->isVisible()) << c.why;
+        EXPECT_EQ(shelfItem(c.item)->position(), shelfPlace) << c.why;
         EXPECT_EQ(played("wrong put 2.mp3"), ++refusals) << c.why;
         ASSERT_EQ(spritesShowing("wrong_sign.png").size(), 1u) << c.why;
-        EXPECT_EQ(spritesShowing("wrong_sign.png")[0]->position(),
-                  shop->cartBackSprite()->position());
+        EXPECT_EQ(spritesShowing("wrong_sign.png")[0]->position(), sprite("cartBack")->position());
         upAt(kCartFinger);
         EXPECT_EQ(boughtCount(), 2) << c.why;
         advance(0.95);
@@ -107,7 +106,7 @@ TEST_F(ShoppingTest, RefusedItemsGoBackWithTheWrongSign) {
 // Let go outside the cart, or taken away by the system: the item goes back and nothing counts.
 TEST_F(ShoppingTest, AnItemLetGoOutsideTheCartGoesBack) {
     for (bool cancelled : {false, true}) {
-        downAt(contentCentre(shop->shelfItem(kFirstDrink)));
+        downAt(contentCentre(shelfItem(kFirstDrink)));
         ASSERT_TRUE(shop->dragging());
         EXPECT_EQ(shop->arrowHint(0)->ring()->position(), eng::Vec2(301, 355));
         moveTo({500, 600});
@@ -118,12 +117,12 @@ TEST_F(ShoppingTest, AnItemLetGoOutsideTheCartGoesBack) {
             upAt({500, 600});
         EXPECT_FALSE(shop->dragging()) << cancelled;
         EXPECT_EQ(shop->dragCopy(), nullptr) << cancelled;
-        EXPECT_TRUE(shop->shelfItem(kFirstDrink)->isVisible()) << cancelled;
+        EXPECT_TRUE(shelfItem(kFirstDrink)->isVisible()) << cancelled;
         EXPECT_EQ(shop->arrowHint(0)->ring()->position(), HintAnimation::kRingParking);
         EXPECT_EQ(boughtCount(), 0);
     }
     // The hand hint is gone for good once an item was picked.
-    EXPECT_EQ(shop->tapHintLayer()->tapHand()->position(), HintAnimation::kTapHandParking);
+    EXPECT_EQ(tapHand(), HintAnimation::kTapHandParking);
     Buy(kFirstDrink);
     EXPECT_EQ(boughtCount(), 1);
 }
@@ -142,13 +141,13 @@ TEST_F(ShoppingTest, ACopyThatGrazesTheDropZoneCounts) {
     };
     for (const auto& c : cases) {
         shop->cartItem(1)->setVisible(false);
-        downAt(contentCentre(shop->shelfItem(kSecondDrink)));
+        downAt(contentCentre(shelfItem(kSecondDrink)));
         ASSERT_TRUE(shop->dragging());
         moveTo(c.finger);
         EXPECT_EQ(shop->cartItem(1)->isVisible(), c.counts) << c.finger.x << "," << c.finger.y;
         EXPECT_EQ(shop->dragging(), !c.counts);
         upAt(c.finger);
-        shop->shelfItem(kSecondDrink)->setVisible(true);
+        shelfItem(kSecondDrink)->setVisible(true);
         advance(0.1);
     }
 }
@@ -158,15 +157,16 @@ TEST_F(ShoppingTest, AnItemInHandIsDrawnOverEverythingItCrosses) {
     for (const int index : {kFirstDrink, kFirstEggs}) {
         SCOPED_TRACE(index);
         ASSERT_TRUE(advanceUntil([this] { return !shop->isGuarded(); }, 3.0));
-        const eng::Vec2 from = contentCentre(shop->shelfItem(index));
+        const eng::Vec2 from = contentCentre(shelfItem(index));
         downAt(from);
         moveTo({from.x, from.y + 10});
         const eng::Sprite* copy = shop->dragCopy();
         ASSERT_NE(copy, nullptr);
         std::vector<eng::Node*> drawn;
         eng::director().runningScene()->collectInTreeOrder(drawn, true);
+        const eng::Node* shelves = aisle();
         for (const eng::Node* n : drawn) {
-            if (n == copy || !(within(n, shop->aisle()) || n->globalZOrder() > 0)) continue;
+            if (n == copy || !(within(n, shelves) || n->globalZOrder() > 0)) continue;
             EXPECT_GT(drawIndex(copy), drawIndex(n)) << n->className();
         }
         upAt({from.x, from.y + 10});
@@ -192,10 +192,10 @@ TEST_F(ShoppingTest, OnlyTapsAreLogged) {
 }
 
 TEST_F(ShoppingTest, ASecondFingerCannotTakeOrDropTheHeldItem) {
-    downAt(contentCentre(shop->shelfItem(kFirstDrink)), 0);
+    downAt(contentCentre(shelfItem(kFirstDrink)), 0);
     ASSERT_TRUE(shop->dragging());
-    downAt(contentCentre(shop->shelfItem(kSecondDrink)), 1);
-    EXPECT_TRUE(shop->shelfItem(kSecondDrink)->isVisible());
+    downAt(contentCentre(shelfItem(kSecondDrink)), 1);
+    EXPECT_TRUE(shelfItem(kSecondDrink)->isVisible());
     moveTo({600, 900}, 1);
     upAt({600, 900}, 1);
     EXPECT_TRUE(shop->dragging()) << "the first finger still holds its drink";
@@ -203,17 +203,17 @@ TEST_F(ShoppingTest, ASecondFingerCannotTakeOrDropTheHeldItem) {
     moveTo(kCartFinger, 0);
     upAt(kCartFinger, 0);
     EXPECT_EQ(boughtCount(), 1);
-    EXPECT_FALSE(shop->shelfItem(kFirstDrink)->isVisible());
-    EXPECT_TRUE(shop->shelfItem(kSecondDrink)->isVisible());
+    EXPECT_FALSE(shelfItem(kFirstDrink)->isVisible());
+    EXPECT_TRUE(shelfItem(kSecondDrink)->isVisible());
 
     // Nor can a finger that went down on nothing before the pick.
     downAt({384, 1200}, 1);
     ASSERT_FALSE(shop->dragging());
-    downAt(contentCentre(shop->shelfItem(kSecondDrink)), 0);
+    downAt(contentCentre(shelfItem(kSecondDrink)), 0);
     ASSERT_TRUE(shop->dragging());
     upAt({384, 1200}, 1);
     EXPECT_TRUE(shop->dragging());
-    upAt(contentCentre(shop->shelfItem(kSecondDrink)), 0);
+    upAt(contentCentre(shelfItem(kSecondDrink)), 0);
 }
 
 TEST_F(ShoppingTest, TheBackKeyChangesNothing) {

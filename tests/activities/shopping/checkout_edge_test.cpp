@@ -21,10 +21,10 @@ class CheckoutTest : public ShoppingTest {
 };
 
 TEST_F(CheckoutTest, AThingLetGoBeforeTheScannerReturnsToTheCounter) {
-    eng::Sprite* thing = shop->billItem(0);
+    eng::Sprite* thing = billItem(0);
     const eng::Vec2 counterPlace = thing->position();
     // The hand points at the first thing.
-    EXPECT_EQ(shop->tapHintLayer()->tapHand()->position(), counterPlace);
+    EXPECT_EQ(tapHand(), counterPlace);
     downAt(contentCentre(thing));
     ASSERT_TRUE(shop->scanning());
     EXPECT_FALSE(thing->isVisible());
@@ -42,25 +42,26 @@ TEST_F(CheckoutTest, AThingLetGoBeforeTheScannerReturnsToTheCounter) {
 }
 
 TEST_F(CheckoutTest, TheScanFiresOnTheMoveAndTheThingHopsIntoTheBag) {
-    downAt(contentCentre(shop->billItem(3)));
+    downAt(contentCentre(billItem(3)));
     moveTo({500, 500});
     ASSERT_TRUE(shop->scanning());
     moveTo(kScanFinger);
     // Scanned before the finger is lifted.
     EXPECT_FALSE(shop->scanning());
-    EXPECT_FALSE(shop->billItem(3)->isVisible());
+    EXPECT_FALSE(billItem(3)->isVisible());
     EXPECT_TRUE(shop->isGuarded());
     eng::Sprite* copy = shop->dragCopy();
     ASSERT_NE(copy, nullptr);
     upAt(kScanFinger);
-    EXPECT_FALSE(shop->billItem(3)->isVisible()) << "lifting the finger changes nothing now";
+    EXPECT_FALSE(billItem(3)->isVisible()) << "lifting the finger changes nothing now";
 
     advance(0.5);
     EXPECT_EQ(copy->position(), eng::Vec2(616, 611));
     // The blink is drawn over the thing resting on the scanner.
     advance(0.05);
-    ASSERT_TRUE(shop->scanner()->isVisible());
-    EXPECT_GT(drawIndex(shop->scanner()), drawIndex(copy));
+    const eng::Sprite* scanner = sprite("scannerLight");
+    ASSERT_TRUE(scanner->isVisible());
+    EXPECT_GT(drawIndex(scanner), drawIndex(copy));
     advance(0.95);
     EXPECT_EQ(played("Scanner.mp3"), 1);
     advance(0.6);
@@ -68,9 +69,9 @@ TEST_F(CheckoutTest, TheScanFiresOnTheMoveAndTheThingHopsIntoTheBag) {
     EXPECT_FLOAT_EQ(copy->scale(), 0.f);
     EXPECT_EQ(copy->parent(), shop) << "the copy stays, unseen";
     EXPECT_FALSE(shop->isGuarded()) << "the 2.1 s lock is over";
-    EXPECT_FALSE(shop->scanner()->isVisible());
+    EXPECT_FALSE(scanner->isVisible());
     EXPECT_GE(played("PARTICLE.mp3"), 1);
-    EXPECT_EQ(shop->billItem(0)->isVisible(), true);
+    EXPECT_EQ(billItem(0)->isVisible(), true);
 }
 
 TEST_F(CheckoutTest, TheAisleAndThePageButtonsAreOutOfReach) {
@@ -97,14 +98,14 @@ TEST_F(WideShoppingTest, TheCounterCannotBeUsedWhileShopping) {
     ASSERT_GT(WidthAdjust, 400.f);
     Buy(kFirstDrink);
     GoToPage(8);
-    const eng::Vec2 thing = contentCentre(shop->billItem(0));
+    const eng::Vec2 thing = contentCentre(billItem(0));
     ASSERT_GT(thing.x, 768.f);
     ASSERT_LT(thing.x, 768.f + 2 * WidthAdjust) << "on screen";
     downAt(thing);
     moveTo(kScanFinger);
     upAt(kScanFinger);
     EXPECT_FALSE(shop->scanning());
-    EXPECT_TRUE(shop->billItem(0)->isVisible());
+    EXPECT_TRUE(billItem(0)->isVisible());
     EXPECT_FALSE(shop->isGuarded());
     EXPECT_EQ(played("TapSound.mp3"), 6) << "the drink and five page turns only";
 

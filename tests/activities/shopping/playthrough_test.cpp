@@ -28,14 +28,14 @@ TEST_F(ShoppingTest, ShopsAndChecksOutToTheNextLevel) {
     EXPECT_FALSE(named("nextButton", panel)->isVisible());
     EXPECT_EQ(count(hostCalls(), "AppActivity.Screen_View_Name \"ShoppingView\""), 1);
     EXPECT_EQ(shop->currentPage(), 3);
-    EXPECT_FLOAT_EQ(shop->aisle()->positionX(), -2124);
+    EXPECT_FLOAT_EQ(aisle()->positionX(), -2124);
     EXPECT_FLOAT_EQ(shop->positionY(), HeightAdjust);
     EXPECT_EQ(shop->shelfItemCount(), 33);
 
     // Page 3: a cold drink and a box of eggs; each ticks off its list picture.
     Buy(kFirstDrink);
     EXPECT_TRUE(shop->cartItem(1)->isVisible());
-    EXPECT_FALSE(shop->shelfItem(kFirstDrink)->isVisible()) << "a bought item stays off its shelf";
+    EXPECT_FALSE(shelfItem(kFirstDrink)->isVisible()) << "a bought item stays off its shelf";
     EXPECT_EQ(shop->listThumb(1)->texture(), eng::loadTexture("SV_Thumb_11.png"));
     advance(0.3);
     EXPECT_FLOAT_EQ(shop->listTick(1)->scale(), 1.f);
@@ -47,14 +47,14 @@ TEST_F(ShoppingTest, ShopsAndChecksOutToTheNextLevel) {
     TurnPage(true);
     EXPECT_EQ(shop->currentPage(), 4);
     EXPECT_TRUE(shop->isGuarded());
-    EXPECT_EQ(shop->previousPageButton()->opacity(), 255);
+    EXPECT_EQ(sprite("previousPageButton")->opacity(), 255);
     advance(0.5);
-    EXPECT_FLOAT_EQ(shop->aisle()->positionX(), -708 * 4);
+    EXPECT_FLOAT_EQ(aisle()->positionX(), -708 * 4);
     advance(0.1);
     Buy(kBroccoli);
     GoToPage(8);
-    EXPECT_FLOAT_EQ(shop->aisle()->positionX(), -5514);
-    EXPECT_EQ(shop->nextPageButton()->opacity(), 150);
+    EXPECT_FLOAT_EQ(aisle()->positionX(), -5514);
+    EXPECT_EQ(sprite("nextPageButton")->opacity(), 150);
     Buy(kShirt);
     EXPECT_EQ(count(logLines(), "Done"), 0);
     Buy(kDress);
@@ -70,27 +70,28 @@ TEST_F(ShoppingTest, ShopsAndChecksOutToTheNextLevel) {
     EXPECT_TRUE(shop->isGuarded());
     ASSERT_TRUE(advanceUntil([this] { return shop->atCheckout(); }, 3.0));
     EXPECT_NEAR(now() - bought, 2.6, 0.05);
-    EXPECT_FLOAT_EQ(shop->aisle()->positionX(), -6912);
-    EXPECT_FALSE(shop->cartBackSprite()->isVisible());
+    EXPECT_FLOAT_EQ(aisle()->positionX(), -6912);
+    EXPECT_FALSE(sprite("cartBack")->isVisible());
     EXPECT_FALSE(shop->cartItem(3)->isVisible());
-    EXPECT_GT(shop->nextPageButton()->positionX(), 10000);
+    EXPECT_GT(sprite("nextPageButton")->positionX(), 10000);
     ASSERT_TRUE(advanceUntil([this] { return !shop->isGuarded(); }, 2.0));
     EXPECT_NEAR(now() - bought, 4.0, 0.05);
 
     // The checkout, in an order of the player's choosing; each scan locks 2.1 s, blinks the
     // scanner, beeps 1 s later and shows a price.
     std::vector<std::string> prices;
+    const eng::Sprite* scanner = sprite("scannerLight");
     int blinks = 0;
     for (int index : {2, 0, 4, 1, 3}) {
         Scan(index);
-        EXPECT_FALSE(shop->billItem(index)->isVisible()) << index;
+        EXPECT_FALSE(billItem(index)->isVisible()) << index;
         EXPECT_FALSE(shop->scanning());
         EXPECT_TRUE(shop->isGuarded());
         prices.push_back(NewPrice(shop));
         bool wasLit = false;
         for (int f = 0; f < 130; ++f) {
             frames(1);
-            const bool lit = shop->scanner()->isVisible();
+            const bool lit = scanner->isVisible();
             blinks += lit && !wasLit;
             wasLit = lit;
         }
@@ -104,8 +105,8 @@ TEST_F(ShoppingTest, ShopsAndChecksOutToTheNextLevel) {
     }
 
     // The second fade ends at the start of the shop with the full cart; the panel opens 1 s on.
-    ASSERT_TRUE(advanceUntil([this] { return shop->aisle()->positionX() == 0; }, 3.0));
-    EXPECT_TRUE(shop->cartBackSprite()->isVisible());
+    ASSERT_TRUE(advanceUntil([this] { return aisle()->positionX() == 0; }, 3.0));
+    EXPECT_TRUE(sprite("cartBack")->isVisible());
     EXPECT_EQ(boughtCount(), 5);
     EXPECT_FALSE(named("nextButton", panel)->isVisible());
     const double ended = now();

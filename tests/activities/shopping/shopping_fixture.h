@@ -10,6 +10,7 @@
 #include "app/RedirectView.h"
 #include "engine/sprite.h"
 #include "kit/Globals.h"
+#include "kit/HintAnimation.h"
 #include "tests/app/shell_fixture.h"
 
 namespace shoppingtest {
@@ -45,6 +46,17 @@ class ShoppingTest : public shelltest::ShellTest {
     }
     virtual eng::Size frameSize() const { return {1080, 2340}; }
 
+    // The scene's nodes, by the names it gives them: the shelf items by index in the shelf
+    // table, the things at the counter 0 to 4 in the order of the shopping list, and the
+    // "nextPageButton", "previousPageButton", "cartBack" and "scannerLight" sprites.
+    eng::Sprite* shelfItem(int index) const { return named<eng::Sprite>("shelfItem", index, shop); }
+    eng::Sprite* billItem(int index) const { return named<eng::Sprite>("billItem", index, shop); }
+    eng::Sprite* sprite(const std::string& name) const { return named<eng::Sprite>(name, shop); }
+    eng::Node* aisle() const { return named("aisle", shop); }
+    eng::Vec2 tapHand() const {
+        return named<HintAnimation>("tapHint", shop)->tapHand()->position();
+    }
+
     // A node's centre in the scene layer's (content) space.
     eng::Vec2 contentCentre(const eng::Node* node) const {
         return shop->convertToNodeSpace(worldCentre(node));
@@ -53,7 +65,7 @@ class ShoppingTest : public shelltest::ShellTest {
     // Waits out the guard, then taps the page button.
     void TurnPage(bool next) {
         ASSERT_TRUE(advanceUntil([this] { return !shop->isGuarded(); }, 5.0));
-        tapNode(next ? shop->nextPageButton() : shop->previousPageButton());
+        tapNode(next ? sprite("nextPageButton") : sprite("previousPageButton"));
     }
     void GoToPage(int page) {
         while (shop->currentPage() != page) {
@@ -66,7 +78,7 @@ class ShoppingTest : public shelltest::ShellTest {
 
     // Picks the shelf item at its centre and drags it, `steps` moves, to `to` (and lifts).
     void DragItem(int index, eng::Vec2 to, int steps = 20) {
-        drag(worldCentre(shop->shelfItem(index)), content(to.x, to.y), steps);
+        drag(worldCentre(shelfItem(index)), content(to.x, to.y), steps);
     }
     void Buy(int index) { DragItem(index, kCartFinger); }
     // The five things of the list, page by page.
@@ -86,7 +98,7 @@ class ShoppingTest : public shelltest::ShellTest {
     // Waits out the scan lock, then drags the thing at the counter over the scanner.
     void Scan(int index) {
         ASSERT_TRUE(advanceUntil([this] { return !shop->isGuarded(); }, 5.0));
-        drag(worldCentre(shop->billItem(index)), content(kScanFinger.x, kScanFinger.y), 20);
+        drag(worldCentre(billItem(index)), content(kScanFinger.x, kScanFinger.y), 20);
     }
 
     // The children of the scene layer that show `file`.
