@@ -30,9 +30,7 @@ class ExitPopupTest : public ShellTest {
         advance(0.6);  // the panel's 0.51 s lock
     }
     static SettingPanel* panel() { return screen<shelltest::PanelScreen>()->panel; }
-    static ExitPopup* popup() {
-        return dynamic_cast<ExitPopup*>(panel()->childByTag(SettingPanel::kExitPopupTag));
-    }
+    static ExitPopup* popup() { return dynamic_cast<ExitPopup*>(panel()->childByTag(1000)); }
 };
 
 TEST_F(ExitPopupTest, OpeningHidesTheBannerAndShowsTheBox) {
@@ -40,8 +38,8 @@ TEST_F(ExitPopupTest, OpeningHidesTheBannerAndShowsTheBox) {
     EXPECT_EQ(hostCalls(),
               (std::vector<std::string>{"AppActivity.HideBanner_Ad", "AppActivity.HideBanner_Ad",
                                         "AppActivity.BoxAD_Call"}));
-    EXPECT_EQ(popup()->localZOrder(), SettingPanel::kExitPopupZ);
-    EXPECT_FLOAT_EQ(named<eng::ColorLayer>("dim", popup())->globalZOrder(), ExitPopup::kGlobalZ);
+    EXPECT_EQ(popup()->localZOrder(), 100);
+    EXPECT_FLOAT_EQ(named<eng::ColorLayer>("dim", popup())->globalZOrder(), 10);
     EXPECT_EQ(named<eng::ColorLayer>("dim", popup())->opacity(), 150);
     EXPECT_TRUE(popup()->isTouchEnabled());
 }

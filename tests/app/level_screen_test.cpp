@@ -82,11 +82,11 @@ TEST_F(LevelScreenTest, DraggingAHundredPointsMovesTheStripFourHundred) {
 TEST_F(LevelScreenTest, TheStripStopsAtEitherEnd) {
     visitAt(-100);
     drag({200, 650}, {400, 650}, 4);
-    EXPECT_FLOAT_EQ(stripX(), LevelScreen::kStripMaxX);
-    visitAt(LevelScreen::kStripMinX + 100);
+    EXPECT_FLOAT_EQ(stripX(), 0);
+    visitAt(-6144 + 100);
     drag({600, 650}, {300, 650}, 6);
-    EXPECT_FLOAT_EQ(stripX(), LevelScreen::kStripMinX);
-    EXPECT_FLOAT_EQ(LevelScreenCurrentPosi.x, LevelScreen::kStripMinX);
+    EXPECT_FLOAT_EQ(stripX(), -6144);
+    EXPECT_FLOAT_EQ(LevelScreenCurrentPosi.x, -6144);
     // The far end shows picture 9.
     tap({384, 650});
     EXPECT_TRUE(picked());
@@ -97,7 +97,7 @@ TEST_F(LevelScreenTest, TheFirstVisitScrollsToPictureOneAndRefusesTapsMeanwhile)
     isMainScreen = false;
     runScene(LevelScreen::createScene());
     EXPECT_TRUE(isMainScreen);
-    EXPECT_FLOAT_EQ(stripX(), LevelScreen::kStripMinX);
+    EXPECT_FLOAT_EQ(stripX(), -6144);
     advance(1.0);
     tap({384, 650});
     EXPECT_FALSE(picked());

@@ -109,7 +109,7 @@ TEST_F(MainScreenTest, AfterTheExitPopupThePlayBurstUsesTheDefaultFile) {
     advance(1.1);
     tapNode(panel->menuButton());
     advance(0.6);
-    auto* popup = dynamic_cast<ExitPopup*>(panel->childByTag(SettingPanel::kExitPopupTag));
+    auto* popup = dynamic_cast<ExitPopup*>(panel->childByTag(1000));
     ASSERT_NE(popup, nullptr);
     tapNode(named("yesButton", popup));
     ASSERT_TRUE(waitForScreen("LevelScreen", 1.0));

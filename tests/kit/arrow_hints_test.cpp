@@ -46,7 +46,7 @@ TEST_F(ArrowHintsTest, TwentyLayersUnderTheSceneEachShownOnItsOwn) {
     hints.Show(3, {300, 400});
     advance(0.5);
     EXPECT_NEAR(hints[3]->arrow()->positionY(), 385, 0.01);  // bounced down by 15
-    EXPECT_EQ(hints[2]->arrow()->position(), HintAnimation::kArrowParking);
+    EXPECT_EQ(hints[2]->arrow()->position(), (eng::Vec2{10000, 10000}));
 }
 
 TEST_F(ArrowHintsTest, HideAllTakesWhatTheSceneNames) {
@@ -64,11 +64,11 @@ TEST_F(ArrowHintsTest, HideAllTakesWhatTheSceneNames) {
         hints.HideAllArrowHint();
         advance(0.1);
         for (int i = 0; i < ArrowHints::kCount; ++i) {
-            EXPECT_EQ(hints[i]->arrow()->position(), HintAnimation::kArrowParking) << c.name << i;
-            EXPECT_EQ(hints[i]->ring()->position() == HintAnimation::kRingParking, c.rings)
+            EXPECT_EQ(hints[i]->arrow()->position(), (eng::Vec2{10000, 10000})) << c.name << i;
+            EXPECT_EQ(hints[i]->ring()->position() == (eng::Vec2{10000, 100000}), c.rings)
                 << c.name << i;
         }
-        EXPECT_EQ(tapHint->tapHand()->position() == HintAnimation::kTapHandParking, c.withTapHint)
+        EXPECT_EQ(tapHint->tapHand()->position() == (eng::Vec2{10000, 10000}), c.withTapHint)
             << c.name;
         tapHint->HideHint();
     }

@@ -137,7 +137,7 @@ TEST_F(EffectsTest, PulsesCarryTheirTag) {
     eng::Node* button = eng::Node::create();
     layer->addChild(button);
     ScaleInOutEffectOnce(button);
-    ASSERT_NE(button->actionByTag(kPulseActionTag), nullptr);
+    ASSERT_NE(button->actionByTag(5556), nullptr);
     advance(0.2);
     EXPECT_FLOAT_EQ(button->scale(), 1.1f);
     advance(0.2);
@@ -147,7 +147,7 @@ TEST_F(EffectsTest, PulsesCarryTheirTag) {
     ScaleInOutEffect(button);
     advance(10.5);
     EXPECT_FLOAT_EQ(button->scale(), 1.1f);
-    EXPECT_NE(button->actionByTag(kPulseActionTag), nullptr);
+    EXPECT_NE(button->actionByTag(5556), nullptr);
 
     // A second call adds a pulse beside the first rather than replacing it.
     ScaleInOutEffect(button);

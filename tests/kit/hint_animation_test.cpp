@@ -24,7 +24,7 @@ TEST_F(HintAnimationTest, StartsParkedAndHidden) {
     EXPECT_EQ(hint->tapHand()->texture(), hint->handSprite()->texture());
     EXPECT_EQ(hint->handSprite()->opacity(), 0);
     EXPECT_EQ(hint->ring()->opacity(), 0);
-    EXPECT_EQ(hint->arrow()->position(), HintAnimation::kArrowParking);
+    EXPECT_EQ(hint->arrow()->position(), (eng::Vec2{10000, 10000}));
     EXPECT_EQ(hint->arrow()->localZOrder(), 20);
     EXPECT_EQ(hint->arrow()->anchorPoint(), (eng::Vec2{0.5f, 0.5f}));
 }
@@ -32,7 +32,7 @@ TEST_F(HintAnimationTest, StartsParkedAndHidden) {
 TEST_F(HintAnimationTest, ArrowDirectionNineStandsStillAtThePoint) {
     hint->ShowArrowHint({300, 400}, 0, 0.5f, 9);
     advance(0.4);
-    EXPECT_EQ(hint->arrow()->position(), HintAnimation::kArrowParking);  // delay still running
+    EXPECT_EQ(hint->arrow()->position(), (eng::Vec2{10000, 10000}));  // delay still running
     for (int i = 0; i < 4; ++i) {
         advance(0.35);
         EXPECT_EQ(hint->arrow()->position(), (eng::Vec2{300, 400}));
@@ -65,7 +65,7 @@ TEST_F(HintAnimationTest, TapArrowAnchorStaysUntilHideHint) {
     EXPECT_EQ(hint->arrow()->anchorPoint(), (eng::Vec2{0.5f, 1.0f}));
     hint->HideArrowHint();
     EXPECT_EQ(hint->arrow()->anchorPoint(), (eng::Vec2{0.5f, 1.0f}));
-    EXPECT_EQ(hint->arrow()->position(), HintAnimation::kArrowParking);
+    EXPECT_EQ(hint->arrow()->position(), (eng::Vec2{10000, 10000}));
 
     hint->HideHint();
     EXPECT_EQ(hint->arrow()->anchorPoint(), (eng::Vec2{0.5f, 0.5f}));
@@ -115,14 +115,14 @@ TEST_F(HintAnimationTest, EachHideTouchesOnlyItsSprites) {
     EXPECT_EQ(hint->ring()->position(), (eng::Vec2{100, 200}));
 
     hint->HideRoundHint();
-    EXPECT_EQ(hint->ring()->position(), HintAnimation::kRingParking);
+    EXPECT_EQ(hint->ring()->position(), (eng::Vec2{10000, 100000}));
     EXPECT_EQ(hint->ring()->opacity(), 0);
     EXPECT_TRUE(hint->tapHand()->hasRunningAction());
 
     hint->HideHint();
     EXPECT_FALSE(hint->tapHand()->hasRunningAction());
-    EXPECT_EQ(hint->tapHand()->position(), HintAnimation::kTapHandParking);
-    EXPECT_EQ(hint->handSprite()->position(), HintAnimation::kHandSpriteParking);
+    EXPECT_EQ(hint->tapHand()->position(), (eng::Vec2{10000, 10000}));
+    EXPECT_EQ(hint->handSprite()->position(), (eng::Vec2{10000, 100000}));
 }
 
 TEST_F(HintAnimationTest, StandAloneSceneHoldsOneHintLayer) {

@@ -104,9 +104,9 @@ TEST_F(SettingPanelTest, MenuButtonTwiceOpensOneExitPopup) {
     advance(0.3);
     panel->ActionOnSettingPanel(panel->menuButton());
     EXPECT_EQ(exitPopups(), 1u);
-    eng::Node* popup = panel->childByTag(SettingPanel::kExitPopupTag);
+    eng::Node* popup = panel->childByTag(1000);
     ASSERT_NE(popup, nullptr);
-    EXPECT_EQ(popup->localZOrder(), SettingPanel::kExitPopupZ);
+    EXPECT_EQ(popup->localZOrder(), 100);
     EXPECT_EQ(traceTexts("sfx-stop-all").size(), 1u);
     EXPECT_EQ(sfxCount("TapSound.mp3"), 1u);
 
@@ -128,7 +128,7 @@ TEST_F(SettingPanelTest, ItemsMoveOnFromWhereOpenSettingPanelLeftThem) {
         EXPECT_FLOAT_EQ(item(panel, i)->position().y, home.y - (h[i] + 10) * float(i + 1)) << i;
     }
     EXPECT_TRUE(named("nextButton", panel)->isVisible());
-    EXPECT_NE(named("nextButton", panel)->actionByTag(kPulseActionTag), nullptr);
+    EXPECT_NE(named("nextButton", panel)->actionByTag(5556), nullptr);
     EXPECT_FALSE(panel->isDropDownOpen());
 
     const float first = home.y - (h[0] + 10);
