@@ -130,7 +130,7 @@ TEST_F(BathPopupTest, AGermIsHitOnlyOnce) {
     eng::Sprite* germ = named<eng::Sprite>("germ" + std::to_string(1), popup());
     const eng::Vec2 at = worldCentre(germ);
     tap(at);
-    EXPECT_EQ(germ->opacity(), BathViewPopup::kHitOpacity);
+    EXPECT_EQ(germ->opacity(), 254);
     advance(0.1);
     tap(at);
     EXPECT_EQ(played("germ kill 1.mp3"), 1);

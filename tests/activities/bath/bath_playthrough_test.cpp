@@ -21,7 +21,7 @@ TEST_F(BathTest, PlaysThroughEveryStageToTheNextLevel) {
     Undress();
     EXPECT_EQ(count(logLines(), "Done"), 1);
     EXPECT_FALSE(named("dress", room())->isVisible());
-    EXPECT_EQ(named("dress", room())->tag(), BathView::kInUseTag);
+    EXPECT_EQ(named("dress", room())->tag(), 10);
     EXPECT_TRUE(room()->isGuarded());
     const double thrown = now();
     ASSERT_TRUE(advanceUntil([] { return popup() != nullptr; }, 7.0));
