@@ -10,14 +10,14 @@ namespace {
 using caretest::CareTest;
 
 bool ArrowParked(HintAnimation* hint) {
-    return hint->arrow()->position() == HintAnimation::kArrowParking;
+    return hint->arrow()->position() == (eng::Vec2{10000, 10000});
 }
 
 // A touch that starts under a lock picks nothing, and is not handed moved or ended later.
 TEST_F(CareTest, ATouchUnderALockIsRefused) {
     // The opening lock (1.2 s) outlasts the plate's arrival (1.0 s).
     advance(1.1);
-    ASSERT_EQ(named("plate", room())->positionX(), CareView::kPlatePlace.x);
+    ASSERT_EQ(named("plate", room())->positionX(), 524);
     downAt(room()->trayPoint(CareView::kIceBag));
     EXPECT_FALSE(room()->dragging());
     advance(0.2);
@@ -32,7 +32,7 @@ TEST_F(CareTest, ATouchUnderALockIsRefused) {
     SkipTo(CareView::kIceBag);
     advance(2.6);
     ASSERT_EQ(offeredTool(), CareView::kTweezers);
-    ASSERT_EQ(named("plate", room())->positionX(), CareView::kPlatePlace.x);
+    ASSERT_EQ(named("plate", room())->positionX(), 524);
     downAt(room()->trayPoint(CareView::kTweezers));
     EXPECT_FALSE(room()->dragging());
     upAt(room()->trayPoint(CareView::kTweezers));
@@ -88,8 +88,8 @@ TEST_F(CareTest, TweezersLetGoEarlyGoBackAndRemovedPiecesStayRemoved) {
     EXPECT_TRUE(ArrowParked(room()->arrowHint(1)));
     frames(1);
     const eng::Vec2 hand = named<HintAnimation>("tapHint", room())->tapHand()->position();
-    EXPECT_NEAR(hand.x, room()->trayPoint(CareView::kTweezers).x, 1);
-    EXPECT_NEAR(hand.y, room()->trayPoint(CareView::kTweezers).y, 1);
+    EXPECT_NEAR(hand.x, 524 + 130, 1);  // the tweezers' place on the plate
+    EXPECT_NEAR(hand.y, 392 + 45, 1);
 
     // The removed piece's place pulls nothing; the next piece counts on.
     PickTool(CareView::kTweezers);
@@ -130,7 +130,7 @@ TEST_F(CareTest, TheTubeKeepsWhatItTreatedWhenLetGoEarly) {
     upAt({700, 200});
     EXPECT_TRUE(named("tube", room())->isVisible());
     for (int i : {0, 1})
-        EXPECT_LE(scratch(i)->opacity(), CareView::kTreatedOpacity) << i;
+        EXPECT_LE(scratch(i)->opacity(), 254) << i;
 
     PickTool(CareView::kTube);
     frames(1);
@@ -192,9 +192,9 @@ TEST_P(CarePointTargetTest, AnyPartOfTheImageOverThePointCounts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Care, CarePointTargetTest,
-    ::testing::Values(PointTarget{CareView::kTissue, CareView::kEarBud, CareView::kEar, {60, 160}},
+    ::testing::Values(PointTarget{CareView::kTissue, CareView::kEarBud, caretest::kEar, {60, 160}},
                       PointTarget{
-                          CareView::kEarBud, CareView::kXRay, CareView::kFracture, {260, 320}}));
+                          CareView::kEarBud, CareView::kXRay, caretest::kFracture, {260, 320}}));
 
 // What the room sends away to the right ends beyond the right edge of every screen.
 TEST_F(CareTest, TheXRayAndThePlateLeaveBeyondTheRightEdgeOfEveryScreen) {
@@ -204,8 +204,8 @@ TEST_F(CareTest, TheXRayAndThePlateLeaveBeyondTheRightEdgeOfEveryScreen) {
         startActivity(2, screen);
         SkipTo(CareView::kEarBud);
         PickTool(CareView::kXRay);
-        moveTo(CareView::kFracture);
-        upAt(CareView::kFracture);
+        moveTo(caretest::kFracture);
+        upAt(caretest::kFracture);
         eng::Weak<eng::Node> xray(room()->dragCopy());
         ASSERT_TRUE(xray);
         // It shows the fracture for 10 s, then leaves in 0.5 s.
@@ -224,14 +224,14 @@ TEST_F(CareTest, APopupOutsideTheRoomClosesWithoutReportingBack) {
     ASSERT_NE(ear, nullptr);
     holder->addChild(ear);
     advance(1.3);
-    downAt(CareViewPopup::kEarBudPlace);
+    downAt(caretest::kEarBudPlace);
     ASSERT_TRUE(ear->dragging());
-    for (int i = 0; i < CareViewPopup::kSpotCount; ++i) {
+    for (int i = 0; i < 7; ++i) {
         const eng::Vec2 finger =
             named("spot" + std::to_string(i), ear)->position() - caretest::kBudReach;
         rub(finger - eng::Vec2{2, 0}, finger + eng::Vec2{2, 0}, 50);
     }
-    EXPECT_EQ(ear->cleanedSpots(), CareViewPopup::kSpotCount);
+    EXPECT_EQ(ear->cleanedSpots(), 7);
     ASSERT_TRUE(advanceUntil([holder] { return holder->children().empty(); }, 2.5));
     EXPECT_EQ(offeredTool(), CareView::kIceBag);
     EXPECT_FALSE(named("plate", room())->hasRunningAction());
@@ -256,8 +256,8 @@ class CarePopupTest : public CareTest {
         CareTest::SetUp();
         SkipTo(CareView::kTissue);
         PickTool(CareView::kEarBud);
-        moveTo(CareView::kEar);
-        upAt(CareView::kEar);
+        moveTo(caretest::kEar);
+        upAt(caretest::kEar);
         ASSERT_TRUE(PopupOpened());
         roomTouch = room()->lastTouchPoint();
     }
@@ -286,7 +286,7 @@ TEST_F(CarePopupTest, SpotsUnderTheTipAreRubbedTogether) {
 TEST_F(CarePopupTest, LettingTheBudGoKeepsEachSpotsDirt) {
     PickEarBud();
     frames(1);
-    for (int i = 0; i < CareViewPopup::kSpotCount; ++i)
+    for (int i = 0; i < 7; ++i)
         EXPECT_FALSE(ArrowParked(popup()->arrowHint(i))) << i;
     EXPECT_EQ(RubSpot(1), 50);
     const eng::Vec2 finger = spot(0)->position() - caretest::kBudReach;
@@ -321,16 +321,16 @@ TEST_F(CarePopupTest, ASecondFingerLeavesTheBudToTheFirst) {
 TEST_F(CarePopupTest, TouchesNeverReachTheRoomWhileItIsOpen) {
     const eng::Vec2 tray = room()->trayPoint(CareView::kEarBud);
     PickEarBud();
-    upAt(CareViewPopup::kEarBudPlace);
+    upAt(caretest::kEarBudPlace);
     // The open popup takes every touch, wherever it lands.
-    for (eng::Vec2 p : {tray, eng::Vec2{20, 20}, CareView::kEar}) {
+    for (eng::Vec2 p : {tray, eng::Vec2{20, 20}, caretest::kEar}) {
         downAt(p);
         moveTo(p + eng::Vec2{5, 5});
         upAt(p + eng::Vec2{5, 5});
     }
     EXPECT_EQ(room()->lastTouchPoint(), roomTouch);
 
-    for (int i = 0; i < CareViewPopup::kSpotCount; ++i) {
+    for (int i = 0; i < 7; ++i) {
         PickEarBud();
         RubSpot(i);
         upAt({300, 300});

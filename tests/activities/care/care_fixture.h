@@ -25,6 +25,11 @@ inline constexpr eng::Vec2 kTweezersReach{160, 160};
 inline constexpr eng::Vec2 kTubeReach{100, 0};
 // The ear bud's tip is 12 left of and 62 above the finger (a 60 x 160 picture, 18 inside).
 inline constexpr eng::Vec2 kBudReach{-12, 62};
+// The two points the ear bud and the X-ray are dropped on, and where the ear bud comes to rest in
+// the popup.
+inline constexpr eng::Vec2 kEar{198, 867};
+inline constexpr eng::Vec2 kFracture{244, 457};
+inline constexpr eng::Vec2 kEarBudPlace{540, 340};
 
 class CareTest : public shelltest::ShellTest {
   protected:
@@ -121,7 +126,7 @@ class CareTest : public shelltest::ShellTest {
                        !named("earBud", p)->hasRunningAction();
             },
             3.0));
-        downAt(CareViewPopup::kEarBudPlace);
+        downAt(kEarBudPlace);
         ASSERT_TRUE(popup()->dragging());
     }
     // Rubs spot i with the bud's tip until it is clean; returns the events it took.

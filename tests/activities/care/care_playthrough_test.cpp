@@ -16,11 +16,12 @@ TEST_F(CareTest, PlaysThroughEveryStageToTheNextLevel) {
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(named("nextButton", panel)->isVisible());
     EXPECT_EQ(offeredTool(), CareView::kIceBag);
-    // The hand points at the ice bag once the plate is in.
+    // The hand points at the ice bag once the plate is in: (129, 77) above the plate's lower-left
+    // corner at (524, 392).
     advance(1.15);
     const eng::Vec2 hand = named<HintAnimation>("tapHint", room())->tapHand()->position();
-    EXPECT_NEAR(hand.x, room()->trayPoint(CareView::kIceBag).x, 1);
-    EXPECT_NEAR(hand.y, room()->trayPoint(CareView::kIceBag).y, 1);
+    EXPECT_NEAR(hand.x, 524 + 129, 1);
+    EXPECT_NEAR(hand.y, 392 + 77, 1);
 
     // Bump: the ice bag stays on the head, and the tweezers come 4 s after the drop.
     IceTheBump();
@@ -33,9 +34,9 @@ TEST_F(CareTest, PlaysThroughEveryStageToTheNextLevel) {
     EXPECT_EQ(offeredTool(), CareView::kTweezers);
 
     // Pieces: one drag each; the tweezers come back after every piece but the last.
-    for (int i = 0; i < CareView::kPieceCount; ++i) {
+    for (int i = 0; i < 6; ++i) {
         PullPiece(i);
-        EXPECT_EQ(piece(i)->opacity(), CareView::kTreatedOpacity) << i;
+        EXPECT_EQ(piece(i)->opacity(), 254) << i;
         EXPECT_TRUE(room()->isGuarded());
         ASSERT_TRUE(advanceUntil([i] { return !piece(i)->isVisible(); }, 3.0)) << i;
         EXPECT_EQ(room()->removedPieces(), i + 1);
@@ -44,7 +45,7 @@ TEST_F(CareTest, PlaysThroughEveryStageToTheNextLevel) {
 
     // Scratches: the tube treats all four in one drag.
     PickTool(CareView::kTube);
-    for (int i = 0; i < CareView::kScratchCount; ++i) {
+    for (int i = 0; i < 4; ++i) {
         TreatScratch(i);
         EXPECT_EQ(room()->treatedScratches(), i + 1);
     }
@@ -63,11 +64,11 @@ TEST_F(CareTest, PlaysThroughEveryStageToTheNextLevel) {
     // Ear: the bottle that lies under the finger too is never offered; the bud opens the
     // popup.
     PickTool(CareView::kEarBud);
-    moveTo(CareView::kEar);
+    moveTo(caretest::kEar);
     ASSERT_TRUE(PopupOpened());
-    upAt(CareView::kEar);
+    upAt(caretest::kEar);
     PickEarBud();
-    for (int i = 0; i < CareViewPopup::kSpotCount; ++i)
+    for (int i = 0; i < 7; ++i)
         EXPECT_EQ(RubSpot(i), 50) << "spot " << i;
     EXPECT_EQ(popup()->cleanedSpots(), 7);
     EXPECT_FALSE(popup()->dragging());
@@ -78,9 +79,9 @@ TEST_F(CareTest, PlaysThroughEveryStageToTheNextLevel) {
 
     // Fracture: plaster after 10 s, the next button after 14 s.
     PickTool(CareView::kXRay);
-    moveTo(CareView::kFracture);
+    moveTo(caretest::kFracture);
     EXPECT_FALSE(room()->dragging());
-    upAt(CareView::kFracture);
+    upAt(caretest::kFracture);
     const double xray = now();
     EXPECT_EQ(count(logLines(), "Done"), 1 + 7 + 1 + 1);  // nose, spots, ear, X-ray
     ASSERT_TRUE(advanceUntil([panel] { return named("nextButton", panel)->isVisible(); }, 15.0));
