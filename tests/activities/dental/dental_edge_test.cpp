@@ -36,7 +36,7 @@ class DentalStageTest : public DentalTest {
         if (tool <= Dental::kDirtBrush) return;
         BrushDirt();
         if (tool <= Dental::kPlucker) return;
-        for (int bit = 0; bit < Dental::kGreenDirtCount; ++bit)
+        for (int bit = 0; bit < 4; ++bit)
             PluckBit(bit);
     }
     // Plays up to the teeth popup and waits until it takes touches.
@@ -68,7 +68,7 @@ TEST_F(DentalTest, ReportsItsScreenAndStartsWithTheFirstToolAndItsHand) {
     EXPECT_EQ(count(hostCalls(), "AppActivity.Screen_View_Name \"Dental\""), 1);
     Dental* d = scene();
     EXPECT_EQ(d->selected(), -1);
-    EXPECT_EQ(d->placed(), Dental::kPlacedStart);
+    EXPECT_EQ(d->placed(), 4);
     EXPECT_EQ(named("barFrame", d)->position(), (eng::Vec2{403, 2118}));
     EXPECT_FLOAT_EQ(d->germPopup()->scaleX(), 0);
     EXPECT_FLOAT_EQ(d->teethPopup()->scaleX(), 0);
@@ -77,11 +77,12 @@ TEST_F(DentalTest, ReportsItsScreenAndStartsWithTheFirstToolAndItsHand) {
     EXPECT_EQ(named<HintAnimation>("tapHint", d)->tapHand()->position(), (eng::Vec2{280, 128}));
 
     // The piece order is a shuffle of the eight pieces; its first four stand in the slots.
-    std::array<int, Dental::kPieceCount> sorted = d->order();
+    std::array<int, 8> sorted = d->order();
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(sorted, (std::array<int, 8>{1, 2, 3, 4, 5, 6, 7, 8}));
-    for (int s = 0; s < Dental::kSlotCount; ++s)
-        EXPECT_EQ(d->piece(d->order()[static_cast<size_t>(s)])->position(), d->slot(s)) << s;
+    for (int s = 0; s < 4; ++s)
+        EXPECT_EQ(d->piece(d->order()[static_cast<size_t>(s)])->position(), dentaltest::kSlots[s])
+            << s;
 }
 
 TEST_F(DentalStageTest, ToolsNotYetOfferedOrUsedUpCannotBePicked) {
@@ -110,7 +111,8 @@ TEST_F(DentalStageTest, AToolCaughtOnItsWayInStillReachesItsPlace) {
     eng::Sprite* water = named<eng::Sprite>("tool", Dental::kWater, d);
     ASSERT_TRUE(advanceUntil(
         [&] {
-            return water->hasRunningAction() && water->position() != d->toolHome(Dental::kWater) &&
+            return water->hasRunningAction() &&
+                   water->position() != dentaltest::kHome[Dental::kWater] &&
                    worldCentre(water).x > 60 && !d->isGuarded();
         },
         12.0));
@@ -153,13 +155,14 @@ TEST_F(DentalStageTest, LettingGoEarlySendsTheToolBackAndKeepsTheRubbing) {
     ASSERT_NE(logged, lines.end());
     EXPECT_LT(logged, stopped);
     advance(0.2);
-    EXPECT_EQ(named<eng::Sprite>("dragImage", Dental::kBrush, d)->position(), Dental::kDragParking);
+    EXPECT_EQ(named<eng::Sprite>("dragImage", Dental::kBrush, d)->position(),
+              (eng::Vec2{-5000, 2000}));
     EXPECT_EQ(named<eng::Sprite>("tool", Dental::kBrush, d)->opacity(), 255);
     EXPECT_EQ(named("dirtyTeeth", d)->opacity(), dirty);
     // The hand comes back to the tool 1 s after the release.
     advance(0.85);
     EXPECT_EQ(named<HintAnimation>("tapHint", d)->tapHand()->position(),
-              d->toolHome(Dental::kBrush));
+              dentaltest::kHome[Dental::kBrush]);
 
     // Picked again, the tool goes on from where the teeth were.
     PickAndMove(Dental::kBrush, dentaltest::kTeethFinger);
@@ -203,7 +206,7 @@ TEST_F(DentalStageTest, LiftingTheFingerDuringALockChangesNothing) {
     EXPECT_EQ(named<eng::Sprite>("dragImage", Dental::kBreath, d)->position(),
               (eng::Vec2{172, 332}));
     // The tool's own callbacks finish the step.
-    ASSERT_TRUE(advanceUntil([d] { return d->childByTag(Dental::kGermPopupTag) != nullptr; }, 7));
+    ASSERT_TRUE(advanceUntil([d] { return d->childByTag(100) != nullptr; }, 7));
     EXPECT_EQ(d->selected(), -1);
     EXPECT_EQ(named<eng::Sprite>("dragImage", Dental::kBreath, d)->position(),
               (eng::Vec2{-2000, -100}));
@@ -270,13 +273,13 @@ TEST_F(DentalStageTest, ThePluckerTakesOneBitPerPickUpEvenOverTwo) {
     advance(6);
     EXPECT_EQ(played("panel_come.mp3"), 1);
     EXPECT_EQ(named<eng::Sprite>("tool", Dental::kSpray, d)->position(),
-              d->toolHome(Dental::kSpray));
+              dentaltest::kHome[Dental::kSpray]);
 }
 
 TEST_F(DentalStageTest, GermsIgnoreTapsWhileOpeningAndCountEachHitOnce) {
     Breathe(Dental::kBreath);
     Dental* d = scene();
-    ASSERT_TRUE(advanceUntil([d] { return d->childByTag(Dental::kGermPopupTag) != nullptr; }, 8));
+    ASSERT_TRUE(advanceUntil([d] { return d->childByTag(100) != nullptr; }, 8));
     ASSERT_TRUE(advanceUntil([d] { return !d->isGuarded(); }, 4));
     ASSERT_TRUE(advanceUntil([d] { return d->germPopup()->scaleX() == 1; }, 1));
 
@@ -306,7 +309,7 @@ TEST_F(DentalStageTest, GermsIgnoreTapsWhileOpeningAndCountEachHitOnce) {
 TEST_F(DentalStageTest, TapsOnTheOpeningGermPopupAreIgnored) {
     Breathe(Dental::kBreath);
     Dental* d = scene();
-    ASSERT_TRUE(advanceUntil([d] { return d->childByTag(Dental::kGermPopupTag) != nullptr; }, 8));
+    ASSERT_TRUE(advanceUntil([d] { return d->childByTag(100) != nullptr; }, 8));
     // Growing, and the lock is off (as if it had ended early): a tap on a germ does nothing.
     advance(0.2);
     ASSERT_LT(d->germPopup()->scaleX(), 1);
@@ -323,14 +326,14 @@ TEST_F(DentalStageTest, ATeethPieceFitsOnlyItsOwnGap) {
     const int other = k == 1 ? 2 : 1;
     // Onto another piece's gap: it does not fit and goes back to its slot in 0.1 s.
     DragPiece(d->slot(0), d->target(other)->position());
-    EXPECT_EQ(d->placed(), Dental::kPlacedStart);
+    EXPECT_EQ(d->placed(), 4);
     EXPECT_EQ(d->held(), 0);
     advance(0.1);
-    EXPECT_EQ(d->piece(k)->position(), d->slot(0));
+    EXPECT_EQ(d->piece(k)->position(), dentaltest::kSlots[0]);
     // Onto its own gap: placed, and the fifth piece of the order takes the slot.
     DragPiece(d->slot(0), d->target(k)->position());
-    EXPECT_EQ(d->placed(), Dental::kPlacedStart + 1);
-    EXPECT_EQ(d->piece(d->order()[4])->position(), d->slot(0));
+    EXPECT_EQ(d->placed(), 4 + 1);
+    EXPECT_EQ(d->piece(d->order()[4])->position(), dentaltest::kSlots[0]);
     EXPECT_FLOAT_EQ(d->piece(d->order()[4])->scaleX(), 1);
     advance(0.3);
     EXPECT_FLOAT_EQ(d->target(k)->scaleX(), 1);
@@ -358,10 +361,10 @@ TEST_F(DentalStageTest, APieceFollowsOnlyItsFingerAndCaughtOnItsWayBackKeepsItsS
     EXPECT_EQ(d->held(), k);
     advance(0.1);
     EXPECT_EQ(d->piece(k)->position(), carried);
-    EXPECT_EQ(d->piece(j)->position(), d->slot(1));
+    EXPECT_EQ(d->piece(j)->position(), dentaltest::kSlots[1]);
     upAt(away);
     advance(0.1);
-    EXPECT_EQ(d->piece(k)->position(), d->slot(0));
+    EXPECT_EQ(d->piece(k)->position(), dentaltest::kSlots[0]);
 
     // Caught on its 0.1 s way back, the piece is taken from its slot, which stays its home.
     downAt(d->slot(0));
@@ -369,18 +372,18 @@ TEST_F(DentalStageTest, APieceFollowsOnlyItsFingerAndCaughtOnItsWayBackKeepsItsS
     upAt(away);
     frames(1);
     const eng::Vec2 midway = d->piece(k)->position();
-    ASSERT_FALSE(midway == d->slot(0));
+    ASSERT_FALSE(midway == dentaltest::kSlots[0]);
     downAt(midway);
     EXPECT_EQ(d->held(), k);
-    EXPECT_EQ(d->piece(k)->position(), d->slot(0));
+    EXPECT_EQ(d->piece(k)->position(), dentaltest::kSlots[0]);
     moveTo(away);
     upAt(away);
     advance(0.2);
-    EXPECT_EQ(d->piece(k)->position(), d->slot(0));
+    EXPECT_EQ(d->piece(k)->position(), dentaltest::kSlots[0]);
     // Placed from there, its successor takes the slot.
     DragPiece(d->slot(0), d->target(k)->position());
-    EXPECT_EQ(d->placed(), Dental::kPlacedStart + 1);
-    EXPECT_EQ(d->piece(d->order()[4])->position(), d->slot(0));
+    EXPECT_EQ(d->placed(), 4 + 1);
+    EXPECT_EQ(d->piece(d->order()[4])->position(), dentaltest::kSlots[0]);
 }
 
 TEST_F(DentalStageTest, EightPlacementsFinishTheTeethAndTheLastFourRefillNothing) {
@@ -389,20 +392,20 @@ TEST_F(DentalStageTest, EightPlacementsFinishTheTeethAndTheLastFourRefillNothing
     // Each placement in the first four brings the next piece of the order into the freed slot.
     for (int n = 0; n < 4; ++n) {
         PlaceFromSlot(0);
-        EXPECT_EQ(d->placed(), Dental::kPlacedStart + n + 1);
+        EXPECT_EQ(d->placed(), 4 + n + 1);
     }
     // Then slot 0 stays empty, and the other three finish off with the four refills placed.
     int visible = 0;
-    for (int k = 1; k <= Dental::kPieceCount; ++k)
+    for (int k = 1; k <= 8; ++k)
         visible += d->piece(k)->scaleX() > 0;
     EXPECT_EQ(visible, 4);
     PlaceTeeth();
-    EXPECT_EQ(d->placed(), Dental::kPlacedEnd);
+    EXPECT_EQ(d->placed(), 12);
     EXPECT_TRUE(d->isGuarded());
     EXPECT_EQ(named("crack", d)->opacity(), 0);
     advance(0.2);
     EXPECT_FLOAT_EQ(named<eng::ProgressBar>("bar", d)->percentage(), 100);
-    for (int k = 1; k <= Dental::kPieceCount; ++k)
+    for (int k = 1; k <= 8; ++k)
         EXPECT_FLOAT_EQ(d->piece(k)->scaleX(), 0) << k;
     ASSERT_TRUE(advanceUntil([d] { return d->teethPopup() == nullptr; }, 3));
     ASSERT_TRUE(advanceUntil(
@@ -413,14 +416,14 @@ TEST_F(DentalStageTest, APieceInHandIsDrawnOverEveryGap) {
     OpenTeethPopup();
     Dental* d = scene();
     PlaceFromSlot(0);
-    ASSERT_EQ(d->placed(), Dental::kPlacedStart + 1);
+    ASSERT_EQ(d->placed(), 4 + 1);
     advance(0.3);
-    for (int k = 1; k <= Dental::kPieceCount; ++k) {
+    for (int k = 1; k <= 8; ++k) {
         eng::Sprite* held = d->piece(k);
         if (!held || held->scaleX() != 1) continue;
         downAt(held->position());
         moveTo(held->position() + eng::Vec2{0, 20});
-        for (int g = 1; g <= Dental::kPieceCount; ++g)
+        for (int g = 1; g <= 8; ++g)
             EXPECT_GT(drawIndex(held), drawIndex(d->target(g))) << "piece " << k << ", gap " << g;
         upAt(held->position());
         advance(0.2);
@@ -439,7 +442,7 @@ TEST_F(DentalStageTest, TwoQuickPlacementsBothShowOnTheBar) {
         upAt({gap.x, gap.y - 100});
         frames(1);
     }
-    EXPECT_EQ(d->placed(), Dental::kPlacedStart + 2);
+    EXPECT_EQ(d->placed(), 4 + 2);
     advance(0.2);
     EXPECT_FLOAT_EQ(named<eng::ProgressBar>("bar", d)->percentage(), 25);
 }
@@ -448,7 +451,7 @@ TEST_F(DentalStageTest, TwoQuickPlacementsBothShowOnTheBar) {
 std::vector<int> Arrowed(const Dental* d, int first, int count) {
     std::vector<int> out;
     for (int i = 0; i < count; ++i)
-        if (!(d->arrowHint(first + i)->arrow()->position() == HintAnimation::kArrowParking))
+        if (!(d->arrowHint(first + i)->arrow()->position() == (eng::Vec2{10000, 10000})))
             out.push_back(i);
     return out;
 }
@@ -459,7 +462,7 @@ TEST_F(DentalStageTest, TheDirtBrushPointsOnlyAtTheSpotsLeft) {
     Dental* d = scene();
     downAt(kPickAt[Dental::kDirtBrush]);
     frames(1);
-    EXPECT_EQ(Arrowed(d, Dental::kBrushDirtArrows, Dental::kBrushDirtCount),
+    EXPECT_EQ(Arrowed(d, Dental::kBrushDirtArrows, 9),
               (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
     // Each arrow bounces 15 down from 30 above its spot.
     const eng::Vec2 arrow = d->arrowHint(Dental::kBrushDirtArrows + 2)->arrow()->position();
@@ -475,8 +478,7 @@ TEST_F(DentalStageTest, TheDirtBrushPointsOnlyAtTheSpotsLeft) {
     WaitForTool(Dental::kDirtBrush);
     downAt(kPickAt[Dental::kDirtBrush]);
     frames(1);
-    EXPECT_EQ(Arrowed(d, Dental::kBrushDirtArrows, Dental::kBrushDirtCount),
-              (std::vector<int>{0, 2, 4, 8}));
+    EXPECT_EQ(Arrowed(d, Dental::kBrushDirtArrows, 9), (std::vector<int>{0, 2, 4, 8}));
     upAt(kPickAt[Dental::kDirtBrush]);
 }
 

@@ -16,9 +16,14 @@
 
 namespace dentaltest {
 
+// Where each panel tool stands once it has slid in.
+inline constexpr eng::Vec2 kHome[] = {{0, -100}, {800, 0},   {122, 204}, {0, -100},
+                                      {800, 0},  {142, 204}, {122, 204}, {122, 204}};
+// The four slots of the teeth popup.
+inline constexpr eng::Vec2 kSlots[] = {{150, 423}, {300, 423}, {450, 423}, {600, 423}};
 // Where a finger picks each tool: its hand-hint point, inside the part of it on the screen.
-inline const eng::Vec2 kPickAt[Dental::kToolCount] = {
-    {280, 128}, {588, 138}, {122, 204}, {280, 128}, {588, 138}, {142, 204}, {122, 204}, {122, 204}};
+inline const eng::Vec2 kPickAt[] = {{280, 128}, {588, 138}, {122, 204}, {280, 128},
+                                    {588, 138}, {142, 204}, {122, 204}, {122, 204}};
 // Fingers that bring a tool's drag image to its job.
 inline constexpr eng::Vec2 kBreathFinger{394, 604};  // the image holds the check point
 inline constexpr eng::Vec2 kDrinkFinger{300, 500};   // the glass over the mouth
@@ -44,7 +49,7 @@ class DentalTest : public shelltest::ShellTest {
             [tool] {
                 Dental* d = scene();
                 eng::Sprite* t = named<eng::Sprite>("tool", tool, d);
-                return t->position() == d->toolHome(tool) && !t->hasRunningAction() &&
+                return t->position() == kHome[tool] && !t->hasRunningAction() &&
                        t->opacity() == 255 && !d->isGuarded();
             },
             limit))
@@ -81,7 +86,7 @@ class DentalTest : public shelltest::ShellTest {
                 return d->germPopup() && d->germPopup()->scaleX() == 1 && !d->isGuarded();
             },
             12.0));
-        for (int i = 0; i < Dental::kGermCount; ++i) {
+        for (int i = 0; i < 4; ++i) {
             // The germs bounce and jump: wait until this one is back on its spot.
             eng::Sprite* germ = scene()->popupGerm(i);
             const eng::Vec2 home = germ->position();
@@ -105,9 +110,9 @@ class DentalTest : public shelltest::ShellTest {
                 return d->teethPopup() && d->teethPopup()->scaleX() == 1 && !d->isGuarded();
             },
             12.0));
-        while (scene()->placed() < Dental::kPlacedEnd) {
+        while (scene()->placed() < 12) {
             const int before = scene()->placed();
-            for (int s = 0; s < Dental::kSlotCount && scene()->placed() < Dental::kPlacedEnd; ++s)
+            for (int s = 0; s < 4 && scene()->placed() < 12; ++s)
                 PlaceFromSlot(s);
             ASSERT_GT(scene()->placed(), before) << "no piece could be placed";
         }
@@ -115,12 +120,12 @@ class DentalTest : public shelltest::ShellTest {
     // Drags the piece in slot s (if any) to its own gap.
     void PlaceFromSlot(int s) {
         Dental* d = scene();
-        for (int k = 1; k <= Dental::kPieceCount; ++k) {
+        for (int k = 1; k <= 8; ++k) {
             eng::Sprite* p = d->piece(k);
             if (!p || p->scaleX() != 1 || !(p->position() == d->slot(s))) continue;
             DragPiece(d->slot(s), d->target(k)->position());
             // A piece that did not fit is back in its slot by then.
-            if (d->placed() < Dental::kPlacedEnd) advance(0.3);
+            if (d->placed() < 12) advance(0.3);
             return;
         }
     }

@@ -13,8 +13,8 @@ using dentaltest::DentalTest;
 // The tools that stand at their homes, in tool order.
 std::vector<int> ToolsAtHome(const Dental* d) {
     std::vector<int> out;
-    for (int i = 0; i < Dental::kToolCount; ++i)
-        if (DentalTest::named("tool", i, d)->position() == d->toolHome(i)) out.push_back(i);
+    for (int i = 0; i < 8; ++i)
+        if (DentalTest::named("tool", i, d)->position() == dentaltest::kHome[i]) out.push_back(i);
     return out;
 }
 
@@ -28,18 +28,18 @@ TEST_F(DentalTest, PlaysThroughEveryStageToTheNextLevel) {
     // Only the first tool is offered; the others wait 2000 to the left of their homes.
     advance(1.0);
     EXPECT_EQ(ToolsAtHome(d), std::vector<int>{Dental::kBreath});
-    for (int i = 1; i < Dental::kToolCount; ++i)
+    for (int i = 1; i < 8; ++i)
         EXPECT_EQ(named<eng::Sprite>("tool", i, d)->position(),
-                  (d->toolHome(i) - eng::Vec2{2000, 0}))
+                  (dentaltest::kHome[i] - eng::Vec2{2000, 0}))
             << i;
 
     // 1. Breathing: a 10 s lock; the germ popup opens 7 s after the hit and is live 0.5 s later.
     Breathe(Dental::kBreath);
     const double breathed = now();
-    EXPECT_EQ(named<eng::Sprite>("dragImage", Dental::kBreath, d)->tag(), Dental::kHitTag);
+    EXPECT_EQ(named<eng::Sprite>("dragImage", Dental::kBreath, d)->tag(), 1);
     EXPECT_EQ(played("Me_Breathing.mp3"), 1);
     EXPECT_TRUE(d->isGuarded());
-    ASSERT_TRUE(advanceUntil([d] { return d->childByTag(Dental::kGermPopupTag) != nullptr; }, 8));
+    ASSERT_TRUE(advanceUntil([d] { return d->childByTag(100) != nullptr; }, 8));
     EXPECT_NEAR(now() - breathed, 7.0, 0.05);
     EXPECT_EQ(d->selected(), -1);
 
@@ -49,12 +49,12 @@ TEST_F(DentalTest, PlaysThroughEveryStageToTheNextLevel) {
     const double germsDone = now();
     advance(0.1);
     EXPECT_FLOAT_EQ(named<eng::ProgressBar>("bar", d)->percentage(), 100);
-    for (int i = 0; i < Dental::kGermCount; ++i)
+    for (int i = 0; i < 4; ++i)
         EXPECT_EQ(named("germ", i, d)->opacity(), 0) << i;
     EXPECT_TRUE(d->isGuarded());
     ASSERT_TRUE(advanceUntil([d] { return d->germPopup() == nullptr; }, 4));
     EXPECT_NEAR(now() - germsDone, 2.5, 0.05);
-    EXPECT_EQ(d->childByTag(Dental::kGermPopupTag), nullptr);
+    EXPECT_EQ(d->childByTag(100), nullptr);
 
     // 3. Drinking; tool 1 came 4 s after the last germ, with no hand hint.
     ASSERT_TRUE(advanceUntil(
@@ -82,14 +82,14 @@ TEST_F(DentalTest, PlaysThroughEveryStageToTheNextLevel) {
 
     // 5, 6. Breathing again, then the teeth popup: eight pieces, an eighth of the bar each.
     Breathe(Dental::kBreathAgain);
-    ASSERT_TRUE(advanceUntil([d] { return d->childByTag(Dental::kTeethPopupTag) != nullptr; }, 8));
+    ASSERT_TRUE(advanceUntil([d] { return d->childByTag(101) != nullptr; }, 8));
     PlaceTeeth();
     const double teethDone = now();
     advance(0.2);
-    EXPECT_EQ(d->placed(), Dental::kPlacedEnd);
+    EXPECT_EQ(d->placed(), 12);
     EXPECT_FLOAT_EQ(named<eng::ProgressBar>("bar", d)->percentage(), 100);
     EXPECT_EQ(named("crack", d)->opacity(), 0);
-    for (int k = 1; k <= Dental::kPieceCount; ++k)
+    for (int k = 1; k <= 8; ++k)
         EXPECT_FLOAT_EQ(d->target(k)->scaleX(), 1) << k;
     ASSERT_TRUE(advanceUntil([d] { return d->teethPopup() == nullptr; }, 3));
     EXPECT_NEAR(now() - teethDone, 2.5, 0.05);
@@ -104,13 +104,13 @@ TEST_F(DentalTest, PlaysThroughEveryStageToTheNextLevel) {
 
     // 8. The nine dirt spots, 245 events each.
     BrushDirt();
-    for (int i = 0; i < Dental::kBrushDirtCount; ++i)
+    for (int i = 0; i < 9; ++i)
         EXPECT_EQ(named("brushDirt", i, d)->opacity(), 0) << i;
     EXPECT_EQ(named<eng::Sprite>("tool", Dental::kDirtBrush, d)->position(),
               (eng::Vec2{2000, 2000}));
 
     // 9. The four green bits, one per pick-up.
-    for (int bit = 0; bit < Dental::kGreenDirtCount; ++bit) {
+    for (int bit = 0; bit < 4; ++bit) {
         PluckBit(bit);
         EXPECT_EQ(named("greenDirt", bit, d)->opacity(), 254) << bit;
     }
