@@ -8,7 +8,8 @@
 namespace {
 
 using eatingtest::EatingTest;
-using Jigsaw = EatingView_DishJigsaw;
+using eatingtest::kGap;
+using eatingtest::kTray;
 
 class DishJigsawTest : public EatingTest {
   protected:
@@ -19,21 +20,21 @@ class DishJigsawTest : public EatingTest {
     }
     eng::Vec2 handAt() const { return jigsaw()->tapHintLayer()->tapHand()->position(); }
     bool handParked() const {
-        return handAt() == HintAnimation::kTapHandParking ||
+        return handAt() == (eng::Vec2{10000, 10000}) ||
                !jigsaw()->tapHintLayer()->tapHand()->isVisible();
     }
     void Place(int piece) {
         ASSERT_TRUE(advanceUntil([] { return ready(jigsaw()); }, 2.0)) << "piece " << piece;
-        downAt(Jigsaw::TrayPosition(piece));
-        moveAlong(Jigsaw::TrayPosition(piece), Jigsaw::GapPosition(piece), 8);
-        upAt(Jigsaw::GapPosition(piece));
+        downAt(kTray[piece]);
+        moveAlong(kTray[piece], kGap[piece], 8);
+        upAt(kGap[piece]);
     }
 };
 
 TEST_F(DishJigsawTest, TheHandShowsTheFirstPieceAndThePieceCarriesItsPlacedPicture) {
-    EXPECT_TRUE(near(handAt(), Jigsaw::TrayPosition(0)));
+    EXPECT_TRUE(near(handAt(), kTray[0]));
     EXPECT_TRUE(jigsaw()->tapHintLayer()->tapHand()->isVisible());
-    downAt(Jigsaw::TrayPosition(2));
+    downAt(kTray[2]);
     ASSERT_TRUE(jigsaw()->dragging());
     EXPECT_EQ(pictureOf(jigsaw()->dragCopy()), "Eating_PJS_Use3.png");
     EXPECT_EQ(jigsaw()->dragCopy()->tag(), 2);
@@ -42,17 +43,17 @@ TEST_F(DishJigsawTest, TheHandShowsTheFirstPieceAndThePieceCarriesItsPlacedPictu
 }
 
 TEST_F(DishJigsawTest, APieceDroppedOverAnotherGapGoesBackToTheTray) {
-    downAt(Jigsaw::TrayPosition(0));
-    moveAlong(Jigsaw::TrayPosition(0), Jigsaw::GapPosition(2), 8);
+    downAt(kTray[0]);
+    moveAlong(kTray[0], kGap[2], 8);
     EXPECT_TRUE(jigsaw()->dragging()) << "not placed over piece 3's gap";
-    upAt(Jigsaw::GapPosition(2));
+    upAt(kGap[2]);
     EXPECT_FALSE(named("placedPiece", 0, jigsaw())->isVisible());
     EXPECT_FALSE(named("placedPiece", 2, jigsaw())->isVisible());
     EXPECT_TRUE(jigsaw()->item(0)->isVisible());
     EXPECT_EQ(jigsaw()->item(0)->tag(), 0);
     EXPECT_EQ(jigsaw()->dragCopy(), nullptr);
     // The hand points at the piece that was let go.
-    EXPECT_TRUE(near(handAt(), Jigsaw::TrayPosition(0)));
+    EXPECT_TRUE(near(handAt(), kTray[0]));
 }
 
 TEST_F(DishJigsawTest, EachPlacementLocksTheLayerForASecondAndHidesTheHand) {
@@ -64,17 +65,17 @@ TEST_F(DishJigsawTest, EachPlacementLocksTheLayerForASecondAndHidesTheHand) {
     EXPECT_EQ(played("PARTICLE.mp3"), 1);
 
     advance(0.9);
-    downAt(Jigsaw::TrayPosition(4));
+    downAt(kTray[4]);
     EXPECT_FALSE(jigsaw()->dragging()) << "within the lock";
-    upAt(Jigsaw::TrayPosition(4));
+    upAt(kTray[4]);
     advance(0.15);
-    downAt(Jigsaw::TrayPosition(4));
+    downAt(kTray[4]);
     EXPECT_TRUE(jigsaw()->dragging());
-    upAt(Jigsaw::TrayPosition(4));
+    upAt(kTray[4]);
     // A placed piece's tray spot is empty for good.
-    downAt(Jigsaw::TrayPosition(1));
+    downAt(kTray[1]);
     EXPECT_FALSE(jigsaw()->dragging());
-    upAt(Jigsaw::TrayPosition(1));
+    upAt(kTray[1]);
 }
 
 TEST_F(DishJigsawTest, WhileTheJigsawIsOpenTheTableGetsNoTouch) {
@@ -91,7 +92,7 @@ TEST_F(DishJigsawTest, WhileTheJigsawIsOpenTheTableGetsNoTouch) {
 }
 
 TEST_F(DishJigsawTest, ACancelledDragPutsThePieceBackAsALiftWould) {
-    downAt(Jigsaw::TrayPosition(5));
+    downAt(kTray[5]);
     moveTo({400, 400});
     cancelAt({400, 400});
     EXPECT_FALSE(jigsaw()->dragging());
@@ -105,15 +106,15 @@ TEST_F(DishJigsawTest, ACancelledDragPutsThePieceBackAsALiftWould) {
 }
 
 TEST_F(DishJigsawTest, ASecondFingerLeavesTheCarriedPieceToTheFirst) {
-    downAt(Jigsaw::TrayPosition(0));
+    downAt(kTray[0]);
     moveTo({400, 400});
-    downAt(Jigsaw::TrayPosition(1), 1);
-    upAt(Jigsaw::TrayPosition(1), 1);
+    downAt(kTray[1], 1);
+    upAt(kTray[1], 1);
     ASSERT_TRUE(jigsaw()->dragging());
     EXPECT_EQ(jigsaw()->dragCopy()->tag(), 0);
     EXPECT_TRUE(jigsaw()->item(1)->isVisible());
-    moveAlong({400, 400}, Jigsaw::GapPosition(0), 8);
-    upAt(Jigsaw::GapPosition(0));
+    moveAlong({400, 400}, kGap[0], 8);
+    upAt(kGap[0]);
     EXPECT_TRUE(named("placedPiece", 0, jigsaw())->isVisible());
 }
 
@@ -125,7 +126,7 @@ TEST_F(DishJigsawTest, TheSixthPieceFinishesThePlateAndTheTableThinksOfFruit) {
     const double done = now();
     // Pieces and gaps fade out as the whole plate fades in.
     advance(0.85);
-    for (int i = 0; i < Jigsaw::kPieceCount; ++i) {
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(named("placedPiece", i, jigsaw())->opacity(), 0) << i;
         EXPECT_EQ(named("shadow", i, jigsaw())->opacity(), 0) << i;
     }

@@ -17,6 +17,13 @@ namespace eatingtest {
 
 // Where the spoon waits once it has slid in, and a point inside its picture.
 inline constexpr eng::Vec2 kSpoonAt{695, 498};
+// The point a food's copy must cover to be eaten.
+inline constexpr eng::Vec2 kMouth{391, 523};
+// The jigsaw's tray pieces and their gaps, by piece number.
+inline constexpr eng::Vec2 kTray[] = {{122, 180}, {223, 179}, {341, 184},
+                                      {439, 178}, {549, 187}, {648, 184}};
+inline constexpr eng::Vec2 kGap[] = {{184, 713}, {309, 764}, {528, 784},
+                                     {539, 678}, {473, 649}, {259, 648}};
 
 class EatingTest : public shelltest::ShellTest {
   protected:
@@ -65,16 +72,16 @@ class EatingTest : public shelltest::ShellTest {
     void Feed(int number) {
         const eng::Vec2 from = table()->item(number)->position();
         downAt(from);
-        moveAlong(from, EatingView::kMouth, 10);
-        upAt(EatingView::kMouth);
+        moveAlong(from, kMouth, 10);
+        upAt(kMouth);
     }
     // Drags each tray piece into its own gap, waiting out the lock after each.
     void SolveJigsaw() {
         ASSERT_TRUE(advanceUntil([] { return ready(jigsaw()); }, 12.0));
-        for (int i = 0; i < EatingView_DishJigsaw::kPieceCount; ++i) {
+        for (int i = 0; i < 6; ++i) {
             ASSERT_TRUE(advanceUntil([] { return ready(jigsaw()); }, 2.0)) << "piece " << i;
-            const eng::Vec2 tray = EatingView_DishJigsaw::TrayPosition(i);
-            const eng::Vec2 gap = EatingView_DishJigsaw::GapPosition(i);
+            const eng::Vec2 tray = kTray[i];
+            const eng::Vec2 gap = kGap[i];
             downAt(tray);
             moveAlong(tray, gap, 8);
             upAt(gap);

@@ -40,7 +40,7 @@ TEST_F(EatingTest, PlaysThroughEveryStageToTheNextLevel) {
     EXPECT_EQ(pizza()->sauce()->name(), "Sauce");
     EXPECT_EQ(RubSauce(400), 121) << "the rest";
     EXPECT_EQ(pizza()->sauce()->opacity(), 255);
-    for (int c = 0; c < EatingView_PizzaView::kToppingCount; ++c)
+    for (int c = 0; c < 4; ++c)
         TapTopping(c);
     ASSERT_TRUE(advanceUntil([] { return pizza() == nullptr; }, 2.0));
     ASSERT_TRUE(WaitForFood(EatingView::kPizza, 1.5));

@@ -65,7 +65,7 @@ TEST_F(EatingTableTest, ThePandaSitsAtTheTableAndThinksOfTablePiecesThenThePlate
     ASSERT_TRUE(advanceUntil([this] { return jigsaw() != nullptr; }, 5.0));
     EXPECT_NEAR(now() - wished, 4.0, 0.05);
     EXPECT_TRUE(named<eng::MenuItemImage>("gearButton", panel)->isEnabled());
-    EXPECT_EQ(jigsaw()->localZOrder(), EatingView::kSubSceneZ);
+    EXPECT_EQ(jigsaw()->localZOrder(), 1000);
     EXPECT_LT(jigsaw()->scale(), 1.f);
     advance(0.55);
     EXPECT_FLOAT_EQ(jigsaw()->scale(), 1.f);
@@ -85,7 +85,7 @@ TEST_F(EatingTableTest, AFoodIsClaimedOnlyOnceItsArrivalLockIsOver) {
     downAt(at);
     EXPECT_TRUE(table()->dragging());
     EXPECT_FALSE(table()->item(kPizza)->isVisible());
-    EXPECT_EQ(table()->item(kPizza)->tag(), EatingView::kInUseTag);
+    EXPECT_EQ(table()->item(kPizza)->tag(), 10);
     ASSERT_NE(table()->dragCopy(), nullptr);
     EXPECT_EQ(table()->dragCopy()->tag(), kPizza);
     EXPECT_EQ(table()->dragCopy()->localZOrder(), 100);
@@ -108,8 +108,8 @@ TEST_F(EatingTableTest, ALetGoFoodGoesBackAndCanBePickedAgainButAReleasedCopyIsN
 
     // A new touch that does not start on the food moves nothing over the mouth.
     downAt({100, 600});
-    moveAlong({100, 600}, EatingView::kMouth, 5);
-    upAt(EatingView::kMouth);
+    moveAlong({100, 600}, eatingtest::kMouth, 5);
+    upAt(eatingtest::kMouth);
     EXPECT_EQ(played("eating.mp3"), 0);
     EXPECT_FALSE(table()->isGuarded());
 
@@ -143,7 +143,7 @@ TEST_F(EatingTableTest, AnEatenFoodIsGoneForGoodAndThePandaThinksOfTheNext) {
     EXPECT_FALSE(table()->dragging()) << "the eaten food stays hidden";
     upAt(home);
     EXPECT_FALSE(table()->item(kPizza)->isVisible());
-    EXPECT_EQ(table()->item(kPizza)->tag(), EatingView::kInUseTag);
+    EXPECT_EQ(table()->item(kPizza)->tag(), 10);
 
     // 1.75 s after the bite the doughnut is wished for, and it arrives 3 s after that.
     ASSERT_TRUE(advanceUntil([] { return thought() == "Eating_Thinking_donet.png"; }, 1.0));
@@ -169,7 +169,7 @@ TEST_F(EatingTableTest, AFoodIsEatenWhenItsCopyCoversTheMouth) {
         frames(1);
         ServePizza();
         const eng::Vec2 home = table()->item(kPizza)->position();
-        const eng::Vec2 finger = EatingView::kMouth + row.offset;
+        const eng::Vec2 finger = eatingtest::kMouth + row.offset;
         downAt(home);
         moveTo(finger);
         EXPECT_EQ(!table()->dragging(), row.eaten) << row.offset.x << "," << row.offset.y;
@@ -211,8 +211,8 @@ TEST_F(EatingTableTest, ASecondFingerLeavesTheCarriedFoodToTheFirst) {
     ASSERT_TRUE(table()->dragging());
     EXPECT_TRUE(near(table()->dragCopy()->position(), {500, 500}));
     EXPECT_EQ(tapSounds(), 1);
-    moveAlong({500, 500}, EatingView::kMouth, 10);
-    upAt(EatingView::kMouth);
+    moveAlong({500, 500}, eatingtest::kMouth, 10);
+    upAt(eatingtest::kMouth);
     EXPECT_FALSE(table()->item(kPizza)->isVisible()) << "eaten, not put back";
     EXPECT_EQ(count(logLines(), "touch cancelled"), 0);
 }

@@ -35,8 +35,8 @@ class PizzaViewTest : public EatingTest {
 TEST_F(PizzaViewTest, TheSpoonSlidesInAndTheHandPointsAtIt) {
     EXPECT_TRUE(near(pizza()->item(Pizza::kSpoon)->position(), kSpoonAt));
     EXPECT_TRUE(near(handAt(), {kSpoonAt.x - 20, kSpoonAt.y}));
-    for (int c = 0; c < Pizza::kToppingCount; ++c) {
-        EXPECT_EQ(named("thumb", c, pizza())->opacity(), Pizza::kThumbIdle);
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(named("thumb", c, pizza())->opacity(), 150);
         EXPECT_FALSE(named("topping", c, pizza())->isVisible());
     }
 }
@@ -98,7 +98,7 @@ TEST_F(PizzaViewTest, ToppingsGoOnOnlyInTheirOrder) {
     EXPECT_TRUE(near(named("topping", 0, pizza())->position(), {369, 903}));
     advance(0.75);
     EXPECT_TRUE(near(named("topping", 0, pizza())->position(), {369, 703}));
-    EXPECT_EQ(named("thumb", 0, pizza())->opacity(), Pizza::kThumbIdle);
+    EXPECT_EQ(named("thumb", 0, pizza())->opacity(), 150);
     EXPECT_EQ(named("thumb", 1, pizza())->opacity(), 255);
     // A used thumb takes no more taps.
     tapNode(named("thumb", 0, pizza()));
@@ -109,13 +109,13 @@ TEST_F(PizzaViewTest, ToppingsGoOnOnlyInTheirOrder) {
     TapTopping(2);
     EXPECT_FALSE(named("topping", 3, pizza())->isVisible());
     TapTopping(3);
-    for (int c = 0; c < Pizza::kToppingCount; ++c)
+    for (int c = 0; c < 4; ++c)
         EXPECT_TRUE(named("topping", c, pizza())->isVisible()) << c;
 }
 
 TEST_F(PizzaViewTest, TheFourthToppingClosesTheLayerAndTheTableServesThePizza) {
     SpreadAllSauce();
-    for (int c = 0; c < Pizza::kToppingCount; ++c)
+    for (int c = 0; c < 4; ++c)
         TapTopping(c);
     const double last = now();
     ASSERT_TRUE(advanceUntil([] { return pizza() == nullptr; }, 2.0));
@@ -129,7 +129,7 @@ TEST_F(PizzaViewTest, TheFourthToppingClosesTheLayerAndTheTableServesThePizza) {
 
 TEST_F(PizzaViewTest, TheFourthToppingsPraiseIsHeardAsTheLayerCloses) {
     SpreadAllSauce();
-    for (int c = 0; c + 1 < Pizza::kToppingCount; ++c)
+    for (int c = 0; c + 1 < 4; ++c)
         TapTopping(c);
     // Past the praise's 3 s throttle, with a draw that speaks.
     advance(3.1);
@@ -139,7 +139,7 @@ TEST_F(PizzaViewTest, TheFourthToppingsPraiseIsHeardAsTheLayerCloses) {
         if (AppriciationSoundFile(eng::randomInt(1, 15))) break;
     }
     eng::seedSharedRandom(seed);
-    TapTopping(Pizza::kToppingCount - 1);
+    TapTopping(3);
     const double tapped = now();
     ASSERT_TRUE(advanceUntil([] { return pizza() == nullptr; }, 2.0));
     int praise = 0;
