@@ -61,10 +61,12 @@ bool CakeDecoration::init() {
     for (int k = 0; k < kPanels; ++k) {
         eng::Sprite* preview = createSprite(this, UseFile(k + 1, 1), kPreviewAt[k], k + 2);
         preview->setVisible(false);
+        preview->setName("preview" + std::to_string(k));
         decorationPreviews[static_cast<size_t>(k)] = preview;
     }
     doneButton = createSprite(this, "Close.png", kDoneAt, 3);
     doneButton->setOpacity(0);
+    doneButton->setName("doneButton");
 
     const eng::Size strip = decorationPanel->contentSize();
     scrollViews[0]->setPosition(strip.width / 2, strip.height / 2);
@@ -82,6 +84,7 @@ void CakeDecoration::buildScrollView(int panel) {
     view->setPosition(kScrollParking);
     view->setBounceEnabled(true);
     view->setScrollBarEnabled(false);
+    view->setName("strip" + std::to_string(panel));
     decorationPanel->addChild(view);
     scrollViews[static_cast<size_t>(panel)] = view;
 
@@ -93,6 +96,7 @@ void CakeDecoration::buildScrollView(int panel) {
         eng::PushButton* button = eng::PushButton::create(file, file, file);
         if (!button) continue;
         button->setPosition(static_cast<float>(x), height / 2);
+        button->setName("thumb" + std::to_string(picture));
         view->addChild(button, 0, picture - 1);
         button->setTouchCallback([this](eng::PushButton* sender, eng::ButtonEvent type) {
             TouchEvent_SubThumb(sender, type);

@@ -31,15 +31,8 @@ class CakeDecoration : public ListenerFrameLayer {
     static std::string ThumbFile(int panel, int picture);
     static std::string UseFile(int panel, int picture);
 
+    // For the tests: the panel of the round on show, 0 to 3, and 4 once all are done.
     int current() const { return currentPanel; }
-    eng::ScrollView* scrollView(int panel) const { return scrollViews[static_cast<size_t>(panel)]; }
-    const std::vector<eng::PushButton*>& buttons(int panel) const {
-        return thumbButtons[static_cast<size_t>(panel)];
-    }
-    eng::Sprite* preview(int panel) const { return decorationPreviews[static_cast<size_t>(panel)]; }
-    eng::Sprite* done() const { return doneButton; }
-    eng::Sprite* panel() const { return decorationPanel; }
-    eng::Sprite* backgroundSprite() const { return background; }
 
   protected:
     bool onTouchBegan(const eng::Touch& touch) override;

@@ -81,9 +81,11 @@ void CakeMaking::createPanel() {
     }
     for (const Tool& tool : kTools)
         useSprites.push_back(createSprite(this, tool.dragCopy, kUseParking, kUseSpriteZ));
+    nameTools();
 
     steelBowl = createSprite(this, "CM_TrfBowl1.png", kSteelBowlParked);
     steelBowl->setTag(0);
+    steelBowl->setName("steelBowl");
     const eng::Size steel = steelBowl->contentSize();
     steelBowlMix =
         createSprite(steelBowl, "CM_SteelBowlMix.png", {steel.width / 2, steel.height / 2});
@@ -92,15 +94,18 @@ void CakeMaking::createPanel() {
         createSprite(steelBowl, "CM_SteelBowlBurn.png", {steel.width / 2, steel.height / 2 + 20});
     steelBowlBurn->setScale(0.66f);
     steelBowlBurn->setOpacity(0);
+    steelBowlBurn->setName("steelBowlBurn");
     createSprite(steelBowl, "CM_TrfBowl2.png", {steel.width / 2, steel.height / 2});
 
     mixingBowl = createSprite(this, "CM_Bowl1.png", kMixingBowlAt);
     mixingBowl->setTag(0);
+    mixingBowl->setName("mixingBowl");
     const eng::Size bowl = mixingBowl->contentSize();
     for (size_t k = 0; k < bowlContents.size(); ++k) {
         bowlContents[k] = createSprite(mixingBowl, kBowlContentFiles[k],
                                        {bowl.width / 2 - 20, bowl.height / 2 + 40});
         bowlContents[k]->setScale(0);
+        bowlContents[k]->setName("bowlContent" + std::to_string(k));
     }
     bowlContents[3]->setScale(1);
     bowlContents[3]->setOpacity(0);

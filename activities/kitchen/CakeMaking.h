@@ -24,12 +24,7 @@ class CakeMaking : public CookingLayer {
     void createPanel();
     void ShowArrowHint(int);
 
-    eng::Sprite* mixing() const { return mixingBowl; }
-    eng::Sprite* steel() const { return steelBowl; }
-    eng::Sprite* bowlContent(int k) const { return bowlContents[static_cast<size_t>(k)]; }
-    eng::Sprite* steelMix() const { return steelBowlMix; }
-    eng::Sprite* steelBurn() const { return steelBowlBurn; }
-    eng::Sprite* ovenPart(int k) const { return ovenParts[static_cast<size_t>(k)]; }
+    // For the tests: whether a bowl is in the hand.
     bool draggingBowl() const { return isDraggingBowl; }
 
   protected:

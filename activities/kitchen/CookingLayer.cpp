@@ -12,11 +12,21 @@ bool CookingLayer::initCooking(const char* backgroundFile, eng::Vec2 backgroundA
     if (!ListenerFrameLayer::init()) return false;
     selectedTool = -1;
     tapHint = HintAnimation::create();
-    if (tapHint) addChild(tapHint, kHintZ);
+    if (tapHint) {
+        tapHint->setName("tapHint");
+        addChild(tapHint, kHintZ);
+    }
     arrowHints.create(this, kHintZ, {.tapHint = tapHint});
     AddPopupDimmer(this);
     background = createSprite(this, backgroundFile, backgroundAt);
     return background != nullptr;
+}
+
+void CookingLayer::nameTools() {
+    for (size_t i = 0; i < panelTools.size(); ++i) {
+        panelTools[i]->setName("tool" + std::to_string(i));
+        useSprites[i]->setName("dragCopy" + std::to_string(i));
+    }
 }
 
 bool CookingLayer::canPick(int tool) const {

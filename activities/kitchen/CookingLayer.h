@@ -35,17 +35,15 @@ class CookingLayer : public ListenerFrameLayer {
     // A tool can be picked when it is shown whole, not spent, not in the hand, and at home.
     bool canPick(int tool) const;
 
-    // For the tests and screenshots.
-    eng::Sprite* panelTool(int i) const { return panelTools[static_cast<size_t>(i)]; }
-    eng::Sprite* useSprite(int i) const { return useSprites[static_cast<size_t>(i)]; }
-    eng::Vec2 home(int i) const { return toolHome[static_cast<size_t>(i)]; }
+    // For the tests: the tool in the hand, -1 for none.
     int selected() const { return selectedTool; }
-    eng::Sprite* backgroundSprite() const { return background; }
-    HintAnimation* tapHintLayer() const { return tapHint; }
 
   protected:
     // The hint layers, the dimmer over the hub and the background, in that order.
     bool initCooking(const char* backgroundFile, eng::Vec2 backgroundAt);
+    // Names the panel tools "tool<n>" and their drag copies "dragCopy<n>", once both lists
+    // are made.
+    void nameTools();
 
     // The hand on tool `tool` once `delay` has passed, or, when that tool can no longer be
     // picked by then, on the first one that can.

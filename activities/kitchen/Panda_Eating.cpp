@@ -58,11 +58,15 @@ bool Panda_Eating::init() {
     selectedItem = -1;
 
     hint = HintAnimation::create();
-    if (hint) addChild(hint, kHintZ);
+    if (hint) {
+        hint->setName("tapHint");
+        addChild(hint, kHintZ);
+    }
 
     background = createSprite(this, "C_bg.png", kCentre);
 
     panda = createPanda(this, kPandaAt, 1.0f, kPandaTimeScale, 0);
+    if (panda) panda->setName("panda");
 
     // Added after the panda, so the table hides its lower body.
     createSprite(this, "E_Table1.png", kTableAt);
@@ -71,7 +75,9 @@ bool Panda_Eating::init() {
     thinkingPopup = createSprite(this, "C_ThinkingPopup.png", kBubbleAt);
     thinkingPopup->setAnchorPoint(kBubbleAnchor);
     thinkingPopup->setScale(0);
+    thinkingPopup->setName("thinkingPopup");
     thinkingThumb = createSprite(thinkingPopup, kWishFiles[0], CentreOf(thinkingPopup));
+    thinkingThumb->setName("thinkingThumb");
 
     ShowThinkingPopup(0);
     createPanel();
@@ -85,6 +91,7 @@ void Panda_Eating::createPanel() {
         itemHome[i] = kItemHome;
         panelItems[i] =
             createSprite(this, kItemFiles[i], {itemHome[i].x + kOffScreen, itemHome[i].y}, kPanelZ);
+        panelItems[i]->setName("panelItem" + std::to_string(i));
     }
     eng::Sprite* cake = panelItems[0];
     for (size_t k = 0; k < cakeDecorations.size(); ++k) {
@@ -92,6 +99,7 @@ void Panda_Eating::createPanel() {
         cakeDecorations[k] = createSprite(cake, CakeDecoration::UseFile(static_cast<int>(k) + 1, 1),
                                           place.centred ? CentreOf(cake) : place.at, kDecorationZ);
         cakeDecorations[k]->setOpacity(0);
+        cakeDecorations[k]->setName("cakeDecoration" + std::to_string(k));
     }
 }
 

@@ -42,15 +42,7 @@ class Panda_Eating : public ListenerFrameLayer {
     void ShowArrowHint(int);
     void toolTouchEnd();
 
-    // For the tests and screenshots: what the hub shows.
-    eng::Sprite* panelItem(int i) const { return panelItems[static_cast<size_t>(i)]; }
-    eng::Sprite* cakeDecoration(int k) const { return cakeDecorations[static_cast<size_t>(k)]; }
-    eng::Sprite* thinkingBubble() const { return thinkingPopup; }
-    eng::Sprite* thinkingPicture() const { return thinkingThumb; }
-    eng::SkeletonNode* pandaNode() const { return panda; }
-    eng::Sprite* backgroundSprite() const { return background; }
-    HintAnimation* hintLayer() const { return hint; }
-    eng::Vec2 home(int i) const { return itemHome[static_cast<size_t>(i)]; }
+    // For the tests: the food in the hand, -1 for none.
     int selected() const { return selectedItem; }
 
   protected:

@@ -73,11 +73,13 @@ void RiseMaking::createPanel() {
         stoveButtons[k] =
             createSprite(this, k == 0 ? "RM_Button1.png" : "RM_Button2.png", kButtonAt[k]);
         stoveButtons[k]->setTag(0);
+        stoveButtons[k]->setName("stoveButton" + std::to_string(k));
     }
     pan = createSprite(this, "RM_bowl.png", kPanAt);
     cookedRice = createSprite(this, "RM_FINAL-RISE.png", kCookedAt);
     cookedRice->setOpacity(0);
     cookedRice->setScale(0.7f);
+    cookedRice->setName("cookedRice");
 
     for (const Tool& tool : kTools) {
         toolHome.push_back(tool.home);
@@ -86,6 +88,7 @@ void RiseMaking::createPanel() {
     }
     for (const Tool& tool : kTools)
         useSprites.push_back(createSprite(this, tool.dragCopy, kUseParking, kUseSpriteZ));
+    nameTools();
     useSprites[kBowl]->setPosition(1669.13f, 692.26f);
     useSprites[kBowl]->setTag(0);
 
@@ -99,6 +102,7 @@ void RiseMaking::createPanel() {
     bowlRiceTool =
         createSprite(bowlTool, "RM_BowlRise.png", {bowl.width / 2, bowl.height / 2 + 10});
     bowlRiceTool->setOpacity(0);
+    bowlRiceTool->setName("bowlRiceTool");
 
     riceContainer = createSprite(this, "RM_PanelItem1.png", kContainerParked);
 
@@ -132,6 +136,7 @@ void RiseMaking::createPanel() {
             progressBar->setMidpoint({0, 0.5f});
             progressBar->setBarChangeRate({1, 0});
             progressBar->setPercentage(0);
+            progressBar->setName("bar");
             progressBackSprite->addChild(progressBar);
         }
     }

@@ -22,14 +22,6 @@ class RiseMaking : public CookingLayer {
 
     void ShowArrowHint(int);
 
-    eng::Sprite* container() const { return riceContainer; }
-    eng::Sprite* stoveButton(int k) const { return stoveButtons[static_cast<size_t>(k)]; }
-    eng::Sprite* cooked() const { return cookedRice; }
-    eng::Sprite* bowlRiceCopy() const { return bowlRiceUse; }
-    eng::Sprite* bowlRicePanel() const { return bowlRiceTool; }
-    eng::Sprite* progressBack() const { return progressBackSprite; }
-    eng::ProgressBar* progress() const { return progressBar; }
-
   protected:
     bool onTouchBegan(const eng::Touch& touch) override;
     void onTouchMoved(const eng::Touch& touch) override;

@@ -17,6 +17,18 @@
 
 namespace kitchentest {
 
+// The kitchen's own numbers, so that a wrong constant in a scene fails its tests: the open
+// cooking layer's tag, the panda's mouth, a food's place on the plate, an eaten food's tag,
+// and the tools' homes and the parking of their copies in the two cooking layers.
+inline constexpr int kSubSceneTag = 100;
+inline constexpr eng::Vec2 kMouth{396.99f, 495.11f};
+inline constexpr eng::Vec2 kOnPlate{388, 260};
+inline constexpr int kEatenTag = 1;
+inline constexpr eng::Vec2 kCakeToolHome[] = {{132, 848}, {189, 512}, {647, 872}, {649, 607}};
+inline constexpr int kWhisk = 3;
+inline constexpr eng::Vec2 kRiceToolHome[] = {{669, 700}, {658, 502}};
+inline constexpr eng::Vec2 kCopyParking{-5000, 2000};
+
 // Down at the first point of `path` (in `layer`'s space), `steps` moves to each next one, up at
 // the last unless `lift` is false.
 inline void DragAlong(brimwell::test::Harness& player, const eng::Node* layer,
@@ -51,7 +63,7 @@ class KitchenTest : public shelltest::ShellTest {
     // The open cooking layer, if it is a T.
     template <class T>
     T* subScene() const {
-        return dynamic_cast<T*>(kitchen->childByTag(Panda_Eating::kSubSceneTag));
+        return dynamic_cast<T*>(kitchen->childByTag(kSubSceneTag));
     }
 
     // A point of `layer`'s space where a finger touches the screen.
