@@ -38,7 +38,6 @@ class TyrePopup : public GaragePopup {
 
     // --- For tests (arrow layers numbered from 1, as the needles and holes they point at) ---
     HintAnimation* arrowHint(int k) const { return arrowHints[k]; }
-    HintAnimation* tapHintLayer() const { return tapHint; }
     bool patching() const { return isPatching; }
     int selected() const { return selectedTool; }
 

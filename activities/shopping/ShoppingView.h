@@ -60,7 +60,6 @@ class ShoppingView : public GuardFrameLayer {
     bool dragging() const { return isDragging; }
     bool scanning() const { return isScanning; }
     bool atCheckout() const { return checkoutOpen; }
-    HintAnimation* tapHintLayer() const { return tapHint; }
     HintAnimation* arrowHint(int i) const { return arrowHints[i]; }
 
   protected:
