@@ -78,22 +78,22 @@ TEST_F(ToyRepairTest, ThePuzzleWaitingToOpenLeavesTheRoomsGearToTheFinger) {
 TEST_F(ToyRepairTest, APuzzlePieceGoesOnlyOnItsOwnPlaceAndBackToTheTrayWhenLetGo) {
     ASSERT_TRUE(advanceUntil([] { return ready(puzzle()); }, 5.0));
     ToyRepairPart1* p = puzzle();
-    const eng::Vec2 tray = ToyRepairPart1::TrayPosition(0);
+    const eng::Vec2 tray = toyrepairtest::kPuzzleTray[0];
     downAt(tray);
     ASSERT_TRUE(p->dragging());
-    EXPECT_EQ(named("tool", 0, p)->tag(), kToolInUseTag);
+    EXPECT_EQ(named("tool", 0, p)->tag(), 10);
     EXPECT_FALSE(named("tool", 0, p)->isVisible());
     EXPECT_EQ(pictureOf(named<eng::Sprite>("dragCopy", p)), "TR_Puzzle_Use_1.png")
         << "the board piece in hand";
 
     // Over every other piece's place it keeps following the finger.
-    for (int other = 1; other < ToyRepairPart1::kPieceCount; ++other) {
-        moveTo(ToyRepairPart1::PiecePosition(other));
+    for (int other = 1; other < 4; ++other) {
+        moveTo(toyrepairtest::kPuzzlePlace[other]);
         EXPECT_TRUE(p->dragging()) << other;
         EXPECT_FALSE(named("piece", 0, p)->isVisible());
         EXPECT_FALSE(named("piece", other, p)->isVisible());
         EXPECT_TRUE(nearPoint(named<eng::Sprite>("dragCopy", p)->position(),
-                              ToyRepairPart1::PiecePosition(other)));
+                              toyrepairtest::kPuzzlePlace[other]));
     }
     const eng::Vec2 away{600, 1000};
     moveTo(away);
@@ -115,15 +115,15 @@ TEST_F(ToyRepairTest, AfterAPlacedPieceTouchesAreTakenButDoNothingForOneSecond) 
     ToyRepairPart1* p = puzzle();
     ASSERT_TRUE(p->isGuarded());
     advance(0.9);
-    const eng::Vec2 tray = ToyRepairPart1::TrayPosition(1);
+    const eng::Vec2 tray = toyrepairtest::kPuzzleTray[1];
     downAt(tray);
     EXPECT_FALSE(p->dragging());
     EXPECT_TRUE(named("tool", 1, p)->isVisible());
     // The lock ends during the touch: its later moves still pick and drag nothing.
     advance(0.2);
     ASSERT_FALSE(p->isGuarded());
-    moveAlong(tray, ToyRepairPart1::PiecePosition(1), 8);
-    upAt(ToyRepairPart1::PiecePosition(1));
+    moveAlong(tray, toyrepairtest::kPuzzlePlace[1], 8);
+    upAt(toyrepairtest::kPuzzlePlace[1]);
     EXPECT_FALSE(named("piece", 1, p)->isVisible());
     // The close-up took the touch and kept it from the room: its end is logged once.
     EXPECT_EQ(count(logLines(), "Vec2(242,804)"), 1);
@@ -132,23 +132,23 @@ TEST_F(ToyRepairTest, AfterAPlacedPieceTouchesAreTakenButDoNothingForOneSecond) 
 TEST_F(ToyRepairTest, ASecondFingerNeitherPicksNorMovesNorDropsThePieceInHand) {
     ASSERT_TRUE(advanceUntil([] { return ready(puzzle()); }, 5.0));
     ToyRepairPart1* p = puzzle();
-    downAt(ToyRepairPart1::TrayPosition(2), 0);
-    downAt(ToyRepairPart1::TrayPosition(3), 1);
+    downAt(toyrepairtest::kPuzzleTray[2], 0);
+    downAt(toyrepairtest::kPuzzleTray[3], 1);
     EXPECT_TRUE(named("tool", 3, p)->isVisible());
     EXPECT_EQ(named<eng::Sprite>("dragCopy", p)->tag(), 2);
-    moveTo(ToyRepairPart1::PiecePosition(2), 1);
+    moveTo(toyrepairtest::kPuzzlePlace[2], 1);
     EXPECT_FALSE(named("piece", 2, p)->isVisible()) << "the other finger carries nothing";
     upAt({600, 1000}, 1);
     ASSERT_TRUE(p->dragging());
     EXPECT_FALSE(named("tool", 2, p)->isVisible());
 
-    moveTo(ToyRepairPart1::PiecePosition(2), 0);
+    moveTo(toyrepairtest::kPuzzlePlace[2], 0);
     EXPECT_TRUE(named("piece", 2, p)->isVisible());
-    upAt(ToyRepairPart1::PiecePosition(2), 0);
+    upAt(toyrepairtest::kPuzzlePlace[2], 0);
 
     // A cancelled finger lets go as a lifted one: the piece is back in the tray.
     advance(1.1);
-    downAt(ToyRepairPart1::TrayPosition(3), 0);
+    downAt(toyrepairtest::kPuzzleTray[3], 0);
     ASSERT_TRUE(p->dragging());
     cancel(content({500, 900}), 0);
     EXPECT_FALSE(p->dragging());
@@ -189,7 +189,7 @@ TEST_F(CloseUpTest, EachDebrisAndEachCrackNeedsItsOwnPickUp) {
     advance(0.1);
     EXPECT_FALSE(d->isGuarded());
 
-    for (int i = 1; i < ToyRepairPart2::kDebrisCount; ++i) {
+    for (int i = 1; i < 3; ++i) {
         Pick(get, ToyRepairPart2::Tweezers);
         dragToHeld(icon, named("debris", i, d)->position() + toyrepairtest::kTweezersReach);
     }
@@ -231,7 +231,7 @@ TEST_F(CloseUpTest, EachDebrisAndEachCrackNeedsItsOwnPickUp) {
 TEST_F(CloseUpTest, TheDollsSprayerAndDryerLetGoHalfwayKeepTheirCounts) {
     ToyRepairPart2* d = OpenAlone<ToyRepairPart2>();
     auto get = [] { return screen<ToyRepairPart2>(); };
-    for (int i = 0; i < ToyRepairPart2::kDebrisCount; ++i) {
+    for (int i = 0; i < 3; ++i) {
         Pick(get, ToyRepairPart2::Tweezers);
         dragToHeld(named<eng::Sprite>("tool", ToyRepairPart2::Tweezers, d)->position(),
                    named("debris", i, d)->position() + toyrepairtest::kTweezersReach);

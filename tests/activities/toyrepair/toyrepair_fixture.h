@@ -10,7 +10,6 @@
 #include "activities/toyrepair/ToyRepairPart3.h"
 #include "engine/sprite.h"
 #include "kit/SettingPanel.h"
-#include "kit/ToolPickup.h"
 #include "tests/app/shell_fixture.h"
 
 namespace toyrepairtest {
@@ -26,6 +25,9 @@ inline constexpr eng::Vec2 kTowelB{386, 600};
 // The tweezers are held by their top-right corner (the copy is 170 x 120) and pluck with the
 // bottom-left one.
 inline constexpr eng::Vec2 kTweezersReach{170, 120};
+// The puzzle's tray pieces and the places on the board they belong to, by index.
+inline constexpr eng::Vec2 kPuzzleTray[] = {{156, 163}, {283, 173}, {439, 169}, {611, 169}};
+inline constexpr eng::Vec2 kPuzzlePlace[] = {{257, 625}, {242, 804}, {397, 664}, {513, 651}};
 
 class ToyRepairTest : public shelltest::ShellTest {
   protected:
@@ -52,8 +54,7 @@ class ToyRepairTest : public shelltest::ShellTest {
     static bool toolReady(const ToyRepairCloseUp* layer, int n) {
         if (!ready(layer)) return false;
         const eng::Sprite* t = named<eng::Sprite>("tool", n, layer);
-        return t->isVisible() && t->tag() != kToolInUseTag && !t->hasRunningAction() &&
-               t->positionX() < 768;
+        return t->isVisible() && t->tag() != 10 && !t->hasRunningAction() && t->positionX() < 768;
     }
     template <class Get>
     void WaitForTool(Get get, int n, double limit = 12.0) {
@@ -66,10 +67,10 @@ class ToyRepairTest : public shelltest::ShellTest {
     // --- The puzzle ---
     void PlacePiece(int i) {
         ASSERT_TRUE(advanceUntil([] { return ready(puzzle()); }, 6.0)) << "piece " << i;
-        dragTo(ToyRepairPart1::TrayPosition(i), ToyRepairPart1::PiecePosition(i), 8);
+        dragTo(kPuzzleTray[i], kPuzzlePlace[i], 8);
     }
     void SolvePuzzle() {
-        for (int i = 0; i < ToyRepairPart1::kPieceCount; ++i)
+        for (int i = 0; i < 4; ++i)
             PlacePiece(i);
     }
 
@@ -100,7 +101,7 @@ class ToyRepairTest : public shelltest::ShellTest {
                    named("crack", i, doll())->position());
     }
     void RepairDoll() {
-        for (int i = 0; i < ToyRepairPart2::kDebrisCount; ++i)
+        for (int i = 0; i < 3; ++i)
             PluckDebris(i);
         RubTool(doll, ToyRepairPart2::Sprayer, kSprayA, kSprayB);
         RubTool(doll, ToyRepairPart2::Dryer, kDryA, kDryB);

@@ -25,7 +25,7 @@ TEST_F(ToyRepairTest, PlaysThroughTheThreeToysToTheNextLevel) {
     EXPECT_FLOAT_EQ(named<eng::Sprite>("puzzleToy", room())->positionY(), 266);
 
     SolvePuzzle();
-    for (int i = 0; i < ToyRepairPart1::kPieceCount; ++i)
+    for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(named("piece", i, puzzle())->isVisible()) << i;
     ASSERT_TRUE(hasNamed("finishedToy", puzzle()));
     const double solved = now();
@@ -44,7 +44,7 @@ TEST_F(ToyRepairTest, PlaysThroughTheThreeToysToTheNextLevel) {
     EXPECT_FLOAT_EQ(named<eng::Sprite>("doll", room())->positionY(), 266);
 
     ToyRepairPart2* d = doll();
-    for (int i = 0; i < ToyRepairPart2::kDebrisCount; ++i) {
+    for (int i = 0; i < 3; ++i) {
         PluckDebris(i);
         EXPECT_EQ(named("debris", i, d)->opacity(), 254) << "debris " << i;
     }
@@ -52,7 +52,7 @@ TEST_F(ToyRepairTest, PlaysThroughTheThreeToysToTheNextLevel) {
         RubTool(doll, ToyRepairPart2::Sprayer, toyrepairtest::kSprayA, toyrepairtest::kSprayB),
         241);
     EXPECT_EQ(named("water", d)->opacity(), 255);
-    for (int i = 0; i < ToyRepairPart2::kDirtSpotCount; ++i)
+    for (int i = 0; i < 7; ++i)
         EXPECT_EQ(named("dirtSpot", i, d)->opacity(), 0) << "spot " << i;
     EXPECT_EQ(RubTool(doll, ToyRepairPart2::Dryer, toyrepairtest::kDryA, toyrepairtest::kDryB),
               246);
