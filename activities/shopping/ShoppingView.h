@@ -43,7 +43,6 @@ class ShoppingView : public GuardFrameLayer {
     std::string className() const override { return "ShoppingView"; }
     bool init() override;
 
-    // Hides the arrow and the ring of every arrow hint layer.
     // Builds the checkout counter at the far end of the aisle layer.
     void createBilling();
 
