@@ -55,9 +55,15 @@ std::string Files::fullPath(const std::string& name) const {
 }
 
 void Files::setWritablePath(const std::string& dir) {
-    writable_ = withSlash(dir);
-    if (writable_.empty()) return;
+    if (dir.empty()) {
+        writable_.clear();
+        return;
+    }
+    // Held absolute: what is written there (the store names its file from the folder) must not
+    // depend on the current folder, nor be taken relative to the folder a second time.
     std::error_code ec;
+    const fs::path absolute = fs::absolute(dir, ec);
+    writable_ = withSlash(ec ? dir : absolute.string());
     fs::create_directories(writable_, ec);
     if (ec)
         log("cannot create the writable folder %s: %s", writable_.c_str(), ec.message().c_str());

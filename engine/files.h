@@ -14,7 +14,7 @@ class Files {
     // Full path of an asset, or empty when no search path holds it.
     std::string fullPath(const std::string& name) const;
     bool exists(const std::string& name) const { return !fullPath(name).empty(); }
-    // The writable folder, ending in '/'. Created when set.
+    // The writable folder, absolute and ending in '/'. Created when set.
     void setWritablePath(const std::string& dir);
     const std::string& writablePath() const { return writable_; }
     static std::string defaultWritablePath();  // under the user's data folder

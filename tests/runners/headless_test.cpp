@@ -22,10 +22,12 @@ struct Outcome {
     std::string out;
 };
 
-// A run that would hang ends after a minute with status 124, as `timeout` gives.
-Outcome runHeadless(const std::string& args) {
-    const std::string cmd =
-        "timeout 60 " + std::string(BRIMWELL_BINARY_DIR) + "/brimwell-headless " + args + " 2>&1";
+// A run that would hang ends after a minute with status 124, as `timeout` gives. It runs in
+// the folder `in` where one is given.
+Outcome runHeadless(const std::string& args, const std::string& in = "") {
+    const std::string cmd = (in.empty() ? "" : "cd '" + in + "' && ") + "timeout 60 " +
+                            std::string(BRIMWELL_BINARY_DIR) + "/brimwell-headless " + args +
+                            " 2>&1";
     Outcome r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -130,6 +132,19 @@ TEST_F(Headless, ANamedPipeAsTheSettingsStoreIsSetAsideAndTheRunGoesOn) {
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("settings.store is corrupt (a named pipe)"), std::string::npos) << r.out;
     EXPECT_TRUE(fs::is_regular_file(path("w/settings.store")));
+}
+
+// A writable folder named from the current folder holds the store as an absolute one does: the
+// first launch's "IsFirstTime" is there for the second, which writes it no more.
+TEST_F(Headless, ARelativeWritableFolderKeepsTheStoreBetweenLaunches) {
+    for (const char* trace : {"first.txt", "second.txt"}) {
+        const Outcome r = runHeadless("--until 0.5 --writable w --trace " + path(trace), dir_);
+        ASSERT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.out.find("failed"), std::string::npos) << r.out;
+    }
+    EXPECT_NE(slurp(path("w/settings.store")).find("IsFirstTime=true"), std::string::npos);
+    EXPECT_NE(slurp(path("first.txt")).find("store IsFirstTime=true"), std::string::npos);
+    EXPECT_EQ(slurp(path("second.txt")).find("store IsFirstTime"), std::string::npos);
 }
 
 TEST_F(Headless, AScriptErrorStopsBeforeTheGameStarts) {
