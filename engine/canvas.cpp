@@ -60,9 +60,8 @@ void* Texture::backendImage() const {
     // pixman only reads a source image; the pixels stay immutable.
     auto* bits = const_cast<uint32_t*>(pixels_.data());
     images->image = pixman_image_create_bits(PIXMAN_a8r8g8b8, width_, height_, bits, width_ * 4);
-    const bool opaque =
-        std::all_of(pixels_.begin(), pixels_.end(), [](uint32_t p) { return (p >> 24) == 0xff; });
-    if (opaque)
+    images->boxes = measurePicture(pixels_, width_, height_);
+    if (images->boxes.solid == PictureBox{0, 0, width_, height_})
         images->opaque =
             pixman_image_create_bits(PIXMAN_x8r8g8b8, width_, height_, bits, width_ * 4);
     backend_ = images;

@@ -497,36 +497,56 @@ void PixmanCanvas::drawTexture(const Texture& texture, Rect src, Rect dst, const
     op.texture = &texture;
     op.images = images;
     const Box frame{0, 0, width_, height_};
-    const bool opaque = images->opaque && opacity == 255 && blend == BlendMode::Normal;
+    // The picture's visible and solid boxes within the source rectangle, in its own pixels.
+    auto within = [&](const PictureBox& b) {
+        return intersect(Box{b.x0, b.y0, b.x1, b.y1}, Box{sx0, sy0, sx1, sy1}).shifted(-sx0, -sy0);
+    };
+    // (The plain composition draws the whole picture, the reference for what the box leaves out.)
+    const Box seen = composer_->plain ? Box{0, 0, sw, sh} : within(images->boxes.visible);
+    // A wholly transparent picture leaves every pixel as it is.
+    if (seen.empty()) return;
+    const Box inner =
+        opacity == 255 && blend == BlendMode::Normal ? within(images->boxes.solid) : Box{};
     if (plain) {
-        op.box = intersect(Box{ox, oy, ox + sw, oy + sh}, frame);
-        if (opaque) op.solid = op.box;
+        op.box = intersect(seen.shifted(ox, oy), frame);
+        if (!inner.empty()) op.solid = intersect(inner.shifted(ox, oy), frame);
     } else {
-        // Pixels touched, with a pixel of margin for the filtered edge.
-        double xs[4], ys[4];
         const Mat lin{forward.a, forward.b, forward.c, forward.d, 0, 0};
-        lin.apply(0, 0, xs[0], ys[0]);
-        lin.apply(sw, 0, xs[1], ys[1]);
-        lin.apply(0, sh, xs[2], ys[2]);
-        lin.apply(sw, sh, xs[3], ys[3]);
-        const auto [xmin, xmax] = std::minmax_element(xs, xs + 4);
-        const auto [ymin, ymax] = std::minmax_element(ys, ys + 4);
-        if (!(*xmax - *xmin < kFarAway && *ymax - *ymin < kFarAway)) return;
         auto bounded = [](double v) { return int(std::clamp(v, -kFarAway, kFarAway)); };
-        op.local = {bounded(std::floor(*xmin) - 1), bounded(std::floor(*ymin) - 1),
-                    bounded(std::ceil(*xmax) + 1), bounded(std::ceil(*ymax) + 1)};
+        // The pixels around a rectangle of source pixels, with a pixel of margin for the
+        // filtered edge; (x0, y0) - (x1, y1) is the rectangle's own extent.
+        auto touched = [&](const Box& b, double& x0, double& y0, double& x1, double& y1) {
+            double bx[4], by[4];
+            lin.apply(b.x0, b.y0, bx[0], by[0]);
+            lin.apply(b.x1, b.y0, bx[1], by[1]);
+            lin.apply(b.x0, b.y1, bx[2], by[2]);
+            lin.apply(b.x1, b.y1, bx[3], by[3]);
+            x0 = *std::min_element(bx, bx + 4), x1 = *std::max_element(bx, bx + 4);
+            y0 = *std::min_element(by, by + 4), y1 = *std::max_element(by, by + 4);
+            return Box{bounded(std::floor(x0) - 1), bounded(std::floor(y0) - 1),
+                       bounded(std::ceil(x1) + 1), bounded(std::ceil(y1) + 1)};
+        };
+        double x0, y0, x1, y1;
+        op.local = touched({0, 0, sw, sh}, x0, y0, x1, y1);
+        if (!(x1 - x0 < kFarAway && y1 - y0 < kFarAway)) return;
+        // The filter reads half a source pixel around each sample: a source pixel's margin
+        // around the visible ones holds all it can take from them.
+        const Box around{seen.x0 - 1, seen.y0 - 1, seen.x1 + 1, seen.y1 + 1};
+        if (!(seen == Box{0, 0, sw, sh}))
+            op.local = intersect(op.local, touched(around, x0, y0, x1, y1));
         op.box = intersect(op.local.shifted(ox, oy), frame);
         const bool upright = std::fabs(forward.b) < 1e-6 && std::fabs(forward.c) < 1e-6;
-        if (opaque && upright) {
-            // Every pixel whose filter reads only pixels of the picture is opaque: its centre
-            // lies half a source pixel inside the edges, with room for pixman's fixed point.
+        if (!inner.empty() && upright) {
+            // Every pixel whose filter reads only opaque pixels is opaque: its centre lies half
+            // a source pixel inside the solid box's edges, with room for pixman's fixed point.
+            touched(inner, x0, y0, x1, y1);
             const double mx = 0.5 * std::fabs(forward.a) + 0.1 + 0.1 * std::fabs(forward.a);
             const double my = 0.5 * std::fabs(forward.d) + 0.1 + 0.1 * std::fabs(forward.d);
-            const double x0 = *xmin + ox + mx, x1 = *xmax + ox - mx;
-            const double y0 = *ymin + oy + my, y1 = *ymax + oy - my;
-            const Box inner{int(std::ceil(x0 - 0.5)), int(std::ceil(y0 - 0.5)),
-                            int(std::floor(x1 - 0.5)) + 1, int(std::floor(y1 - 0.5)) + 1};
-            if (x1 > x0 && y1 > y0) op.solid = intersect(inner, op.box);
+            x0 += ox + mx, x1 += ox - mx;
+            y0 += oy + my, y1 += oy - my;
+            const Box covered{int(std::ceil(x0 - 0.5)), int(std::ceil(y0 - 0.5)),
+                              int(std::floor(x1 - 0.5)) + 1, int(std::floor(y1 - 0.5)) + 1};
+            if (x1 > x0 && y1 > y0) op.solid = intersect(covered, op.box);
         }
     }
     if (op.box.empty()) return;
@@ -627,26 +647,45 @@ void PixmanCanvas::compose() const {
         std::unordered_map<size_t, std::vector<size_t>> byHash;
         for (size_t i = head; i < old.size() - tail; ++i)
             byHash[old[i].hash].push_back(i);
-        std::vector<bool> paired(old.size(), false);
+        std::vector<bool> paired(old.size(), false), kept(ops.size(), false);
+        std::fill(paired.begin(), paired.begin() + long(head), true);
+        std::fill(paired.end() - long(tail), paired.end(), true);
+        std::fill(kept.begin(), kept.begin() + long(head), true);
+        std::fill(kept.end() - long(tail), kept.end(), true);
         size_t last = head;  // old ops before this cannot pair any more
-        auto add = [&damage](const Box& b) {
-            pixman_region32_union_rect(&damage, &damage, b.x0, b.y0, unsigned(b.x1 - b.x0),
-                                       unsigned(b.y1 - b.y0));
-        };
         for (size_t j = head; j < ops.size() - tail; ++j) {
             const Op& op = ops[j];
-            bool found = false;
             if (auto it = byHash.find(op.hash); it != byHash.end())
                 for (size_t i : it->second)
                     if (i >= last && old[i].key == op.key && old[i].box == op.box) {
-                        paired[i] = found = true;
+                        paired[i] = kept[j] = true;
                         last = i + 1;
                         break;
                     }
-            if (!found) add(op.box);
         }
-        for (size_t i = head; i < old.size() - tail; ++i)
-            if (!paired[i]) add(old[i].box);
+        // An op that finds no pair changes its box, but not where an op after it that is in
+        // both frames hides it: there both show what comes from that op on, the same ops.
+        auto addDamage = [&](std::span<const Op> list, const std::vector<bool>& same) {
+            pixman_region32_t cover, part;
+            pixman_region32_init(&cover);
+            for (size_t i = list.size(); i-- > 0;) {
+                const Box& b = list[i].box;
+                const Box& s = list[i].solid;
+                if (!same[i]) {
+                    pixman_region32_init_rect(&part, b.x0, b.y0, unsigned(b.x1 - b.x0),
+                                              unsigned(b.y1 - b.y0));
+                    pixman_region32_subtract(&part, &part, &cover);
+                    pixman_region32_union(&damage, &damage, &part);
+                    pixman_region32_fini(&part);
+                } else if (!s.empty() && !k.plain) {
+                    pixman_region32_union_rect(&cover, &cover, s.x0, s.y0, unsigned(s.x1 - s.x0),
+                                               unsigned(s.y1 - s.y0));
+                }
+            }
+            pixman_region32_fini(&cover);
+        };
+        addDamage(ops, kept);
+        addDamage(old, paired);
         pixman_region32_intersect_rect(&damage, &damage, 0, 0, unsigned(width_), unsigned(height_));
     } else {
         pixman_region32_union_rect(&damage, &damage, 0, 0, unsigned(width_), unsigned(height_));
@@ -728,7 +767,10 @@ void PixmanCanvas::Composer::drawPicture(pixman_image_t* frame, int width, int h
         pixman_image_set_transform(source, nullptr);
         pixman_image_set_filter(source, PIXMAN_FILTER_NEAREST, nullptr, 0);
         pixman_image_set_repeat(source, PIXMAN_REPEAT_NONE);
-        composite(frame, source, -ox, -oy, clip, key.opacity, key.tint, key.blend);
+        if (canCopy)
+            composite(frame, source, -ox, -oy, clip, key.opacity, key.tint, key.blend);
+        else
+            blendOnto(frame, source, -ox, -oy, clip, solid, key.opacity, key.tint, key.blend);
         pixman_image_unref(source);
         return;
     }

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 
 #include "engine/canvas.h"
+#include "engine/render/pixman/picture_boxes.h"
 #include "engine/render/pixman/pixman_canvas.h"
 #include "tests/engine/media/media_test.h"
 
@@ -459,6 +462,203 @@ TEST(PixmanCanvasTest, ShortcutsGiveWhatAPlainCompositionGives) {
             result[plain] = c.pixelVector();
         }
         EXPECT_EQ(result[false], result[true]) << "scale " << scale;
+    }
+}
+
+// A board as the asset pack has them: a see-through margin, round corners with a soft edge, and
+// an opaque inside, every pixel of it a different colour.
+std::shared_ptr<Texture> boardTexture(int w, int h, int margin, int radius) {
+    std::vector<uint32_t> px;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // Distance past the rounded rectangle's edge, in pixels.
+            const float cx =
+                std::clamp(float(x) + 0.5f, float(margin + radius), float(w - margin - radius));
+            const float cy =
+                std::clamp(float(y) + 0.5f, float(margin + radius), float(h - margin - radius));
+            const float out =
+                std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy) - float(radius);
+            const float cover = std::clamp(0.5f - out, 0.f, 1.f);
+            px.push_back(premultiply({uint8_t(x * 255 / w), uint8_t(y * 255 / h), 120,
+                                      uint8_t(std::lround(255 * cover))}));
+        }
+    return std::make_shared<Texture>("board", w, h, std::move(px));
+}
+
+TEST(PixmanCanvasTest, APictureKnowsWhereItIsSeeThroughAndWhereOpaque) {
+    struct Case {
+        const char* name;
+        int w, h;
+        std::function<uint8_t(int x, int y)> alpha;
+        eng::PictureBox visible;
+        size_t leastSolid;  // the solid box holds at least this many pixels
+    };
+    auto none = [](int, int) { return uint8_t(0); };
+    auto all = [](int, int) { return uint8_t(255); };
+    auto inset = [](int x, int y) {
+        return uint8_t(x >= 3 && x < 29 && y >= 5 && y < 17 ? 255 : 0);
+    };
+    auto softRim = [](int x, int y) {
+        const int rim = std::min({x, y, 39 - x, 29 - y});
+        return uint8_t(rim == 0 ? 0 : rim < 3 ? 100 : 255);
+    };
+    auto hole = [](int x, int y) { return uint8_t(x == 40 && y == 20 ? 254 : 255); };
+    auto lonePixel = [](int x, int y) { return uint8_t(x == 31 && y == 7 ? 9 : 0); };
+    const Case cases[] = {{"transparent", 20, 10, none, {}, 0},
+                          {"opaque", 21, 13, all, {0, 0, 21, 13}, 21 * 13},
+                          {"inset", 37, 23, inset, {3, 5, 29, 17}, 26 * 12},
+                          {"soft rim", 40, 30, softRim, {1, 1, 39, 29}, 34 * 24},
+                          {"a hole", 64, 48, hole, {0, 0, 64, 48}, 40 * 48},
+                          {"a lone pixel", 50, 50, lonePixel, {31, 7, 32, 8}, 0}};
+    for (const Case& k : cases) {
+        std::vector<uint32_t> px;
+        for (int y = 0; y < k.h; ++y)
+            for (int x = 0; x < k.w; ++x)
+                px.push_back(premultiply({200, 100, 50, k.alpha(x, y)}));
+        const eng::PictureBoxes boxes = eng::measurePicture(px, k.w, k.h);
+        EXPECT_EQ(boxes.visible, k.visible) << k.name;
+        const eng::PictureBox& s = boxes.solid;
+        EXPECT_GE(s.empty() ? 0u : size_t(s.x1 - s.x0) * size_t(s.y1 - s.y0), k.leastSolid)
+            << k.name;
+        for (int y = s.y0; y < s.y1; ++y)
+            for (int x = s.x0; x < s.x1; ++x)
+                ASSERT_EQ(k.alpha(x, y), 255) << k.name << " at " << x << ", " << y;
+    }
+}
+
+// Where a board is opaque it hides what lies under it, so that is not drawn; under its
+// see-through corners and margin what lies under still shows.
+TEST(PixmanCanvasTest, APictureWithSeeThroughCornersHidesOnlyUnderItsOpaqueInside) {
+    const auto board = boardTexture(40, 30, 3, 6);
+    const auto under = gradientTexture(8, 8, 30);
+    struct Case {
+        const char* name;
+        Affine board;
+        Affine underInside;  // wholly beneath the opaque inside
+        eng::Vec2 corner;    // a frame pixel under a see-through corner of the board
+    };
+    const Case cases[] = {
+        {"upright", Affine::translation(10, 10), Affine::translation(22, 20), {11, 11}},
+        {"scaled",
+         Affine::translation(10, 10) * Affine::scaling(1.5f, 1.5f),
+         Affine::translation(30, 28),
+         {12, 12}},
+    };
+    for (const Case& k : cases) {
+        size_t drawn[2] = {};
+        for (const bool withUnder : {false, true}) {
+            PixmanCanvas c(80, 80);
+            c.clear({0, 0, 0, 255});
+            if (withUnder) draw(c, *under, k.underInside);
+            draw(c, *board, k.board);
+            drawn[withUnder] = c.composedPixels();
+        }
+        EXPECT_EQ(drawn[true], drawn[false]) << k.name;
+        PixmanCanvas c(80, 80);
+        const auto red = solidTexture(6, 6, opaque(255, 0, 0));
+        c.clear({0, 0, 0, 255});
+        draw(c, *red, Affine::translation(k.corner.x - 1, k.corner.y - 1));
+        draw(c, *board, k.board);
+        EXPECT_TRUE(near(c.pixel(int(k.corner.x), int(k.corner.y)), opaque(255, 0, 0), 0))
+            << k.name;
+    }
+}
+
+// A picture that is mostly see-through (a full-screen overlay with a patch on it) is composed
+// only around what shows.
+TEST(PixmanCanvasTest, AMostlySeeThroughPictureCostsOnlyWhatShows) {
+    std::vector<uint32_t> px(100u * 100u, 0);
+    for (int y = 60; y < 70; ++y)
+        for (int x = 20; x < 30; ++x)
+            px[size_t(y) * 100 + size_t(x)] = premultiply({0, 200, 0, 128});
+    const auto overlay = std::make_shared<Texture>("overlay", 100, 100, std::move(px));
+    for (const float scale : {1.f, 1.01f}) {
+        PixmanCanvas c(100, 100);
+        c.clear({0, 0, 0, 255});
+        draw(c, *overlay, flipY(100) * Affine::scaling(scale, scale));
+        EXPECT_LT(c.composedPixels(), 100u * 100u + 20u * 20u) << "scale " << scale;
+        EXPECT_TRUE(near(c.pixel(25, 65), opaque(0, 100, 0), 1)) << "scale " << scale;
+    }
+}
+
+// Boards are drawn in every way a scene draws pictures; whatever their boxes skip or copy, the
+// pixels are those of a plain composition.
+TEST(PixmanCanvasTest, SeeThroughCornersGiveWhatAPlainCompositionGives) {
+    const auto board = boardTexture(30, 22, 2, 5);
+    const auto under = gradientTexture(20, 20, 30);
+    struct Case {
+        const char* name;
+        Affine at;
+        uint8_t opacity;
+        Color3 tint;
+        BlendMode blend;
+    };
+    const Color3 white = eng::colors::white;
+    const Case cases[] = {
+        {"upright", Affine::translation(9, 7), 255, white, BlendMode::Normal},
+        {"shrunk", Affine::translation(9.3f, 7.6f) * Affine::scaling(0.6f, 0.6f), 255, white,
+         BlendMode::Normal},
+        {"grown", Affine::translation(4, 3) * Affine::scaling(1.5f, 1.5f), 255, white,
+         BlendMode::Normal},
+        {"much grown", Affine::translation(2, 1) * Affine::scaling(6.f, 2.1f), 255, white,
+         BlendMode::Normal},
+        {"flipped", Affine::translation(50, 40) * Affine::scaling(-1.3f, -1.3f), 255, white,
+         BlendMode::Normal},
+        {"turned", Affine::translation(30, 10) * Affine::rotationCW(20), 255, white,
+         BlendMode::Normal},
+        {"faded", Affine::translation(9, 7) * Affine::scaling(1.2f, 1.2f), 140, white,
+         BlendMode::Normal},
+        {"tinted", Affine::translation(9, 7), 255, {255, 90, 40}, BlendMode::Normal},
+        {"added", Affine::translation(9, 7) * Affine::scaling(1.2f, 1.2f), 200, white,
+         BlendMode::Additive},
+    };
+    for (const Case& k : cases) {
+        std::vector<uint32_t> result[2];
+        for (const bool plain : {false, true}) {
+            PixmanCanvas c(64, 64);
+            c.setPlainComposition(plain);
+            // Two frames, so that a transformed board is also drawn from what was kept.
+            for (int frame = 0; frame < 2; ++frame) {
+                c.beginFrame();
+                c.clear({90, 90, 90, 255});
+                draw(c, *under, Affine::translation(14.5f, 16));
+                draw(c, *board, k.at, k.opacity, k.tint, k.blend);
+                result[plain] = c.pixelVector();
+            }
+        }
+        EXPECT_EQ(result[false], result[true]) << k.name;
+    }
+}
+
+// What changes under the opaque inside of a picture that stays where it was is not composed
+// again; once it shows, or the picture over it goes, it is.
+TEST(PixmanCanvasTest, AChangeHiddenUnderAnOpaqueInsideIsNotComposed) {
+    const auto board = boardTexture(40, 40, 2, 6);
+    const auto mover = gradientTexture(8, 8, 200);
+    struct Frame {
+        const char* name;
+        float moverX;  // the mover's left edge; the board's opaque inside is 10 to 50
+        bool board;    // drawn over the mover
+        bool composesNothing;
+    };
+    const Frame frames[] = {{"first", 20, true, false},        {"moved beneath", 24, true, true},
+                            {"moved again", 30, true, true},   {"partly out", 46, true, false},
+                            {"back beneath", 22, true, false}, {"still", 22, true, true},
+                            {"uncovered", 26, false, false},   {"covered again", 28, true, false}};
+    PixmanCanvas c(64, 64);
+    for (const Frame& f : frames) {
+        auto frame = [&](PixmanCanvas& canvas) {
+            canvas.beginFrame();
+            canvas.clear({0, 0, 60, 255});
+            draw(canvas, *mover, Affine::translation(f.moverX, 30));
+            if (f.board) draw(canvas, *board, Affine::translation(8, 8));
+            return canvas.pixelVector();
+        };
+        const std::vector<uint32_t> shown = frame(c);
+        PixmanCanvas whole(64, 64);
+        whole.setPlainComposition(true);
+        EXPECT_EQ(shown, frame(whole)) << f.name;
+        EXPECT_EQ(c.composedPixels() == 0, f.composesNothing) << f.name;
     }
 }
 
