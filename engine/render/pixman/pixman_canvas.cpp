@@ -8,6 +8,7 @@
 #include <span>
 #include <unordered_map>
 
+#include "engine/render/pixman/bilinear.h"
 #include "engine/render/pixman/pixman_image.h"
 
 namespace eng {
@@ -813,13 +814,15 @@ void PixmanCanvas::Composer::drawPicture(pixman_image_t* frame, int width, int h
     // stand still, and one that moves by whole pixels is the same picture); the first sight
     // of one is drawn straight from the texture when pixman can blend it so. A masked or
     // tinted one is transformed into an image of its own first (pixman has no fast path for a
-    // filtered transform under a mask or with addition).
+    // filtered transform under a mask or with addition), and so is a turned one, which is
+    // resampled faster here than pixman's general path does it.
+    const bool turned = fixed.matrix[0][1] != 0 || fixed.matrix[1][0] != 0;
     const bool plainOver =
         key.blend == BlendMode::Normal && key.tint == colors::white && key.opacity == 255;
     const size_t budget = 4 * size_t(width) * size_t(height);  // four frames' worth
     const bool keep =
         entry.firstFrame < cache.frame && cache.pixels - entry.size + visible.area() <= budget;
-    if (!keep && plainOver) {
+    if (!keep && plainOver && !turned) {
         const std::vector<pixman_box32_t> spans = pictureSpans(lin, sw, sh, visible);
         const std::vector<pixman_box32_t> boxes = clipSpans(spans, ox, oy, clip);
         blendOnto(frame, source, -ox, -oy, boxes, solid, 255, colors::white, key.blend);
@@ -837,6 +840,7 @@ void PixmanCanvas::Composer::drawPicture(pixman_image_t* frame, int width, int h
     }
     const int w = area.x1 - area.x0, h = area.y1 - area.y0;
     std::vector<pixman_box32_t> spans = pictureSpans(lin, sw, sh, area);
+    const std::vector<pixman_box32_t> boxes = clipSpans(spans, ox, oy, clip);
     uint32_t* bits = nullptr;
     if (keep) {
         cache.pixels -= entry.size;
@@ -850,17 +854,27 @@ void PixmanCanvas::Composer::drawPicture(pixman_image_t* frame, int width, int h
         bits = scratch.data();
     }
     pixman_image_t* staged = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, bits, w * 4);
-    // Only the spans are filled; nothing outside them is ever read.
-    for (const pixman_box32_t& b : spans) {
-        pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, staged, b.x1, b.y1, 0, 0,
-                                 b.x1 - area.x0, b.y1 - area.y0, b.x2 - b.x1, b.y2 - b.y1);
+    // A kept picture is filled over its spans, one drawn once only where this compose draws
+    // it; nothing outside is ever read. A pixel's value does not depend on where its row's run
+    // starts.
+    std::vector<pixman_box32_t> filled;
+    if (!keep)
+        for (const pixman_box32_t& b : boxes)
+            filled.push_back({b.x1 - ox, b.y1 - oy, b.x2 - ox, b.y2 - oy});
+    for (const pixman_box32_t& b : keep ? spans : filled) {
+        uint32_t* const first = bits + size_t(b.y1 - area.y0) * size_t(w) + size_t(b.x1 - area.x0);
+        if (turned)
+            for (int y = b.y1; y < b.y2; ++y)
+                resampleBilinearRow(source, fixed, b.x1, y, b.x2 - b.x1,
+                                    first + size_t(y - b.y1) * size_t(w));
+        else
+            pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, staged, b.x1, b.y1, 0, 0,
+                                     b.x1 - area.x0, b.y1 - area.y0, b.x2 - b.x1, b.y2 - b.y1);
         if (key.tint != colors::white || folded != 255)
             for (int y = b.y1; y < b.y2; ++y)
-                applyTint(bits + size_t(y - area.y0) * size_t(w) + size_t(b.x1 - area.x0),
-                          b.x2 - b.x1, key.tint, folded);
+                applyTint(first + size_t(y - b.y1) * size_t(w), b.x2 - b.x1, key.tint, folded);
     }
     pixman_image_unref(source);
-    const std::vector<pixman_box32_t> boxes = clipSpans(spans, ox, oy, clip);
     blendOnto(frame, staged, -(area.x0 + ox), -(area.y0 + oy), boxes, solid, maskOpacity,
               colors::white, key.blend);
     if (keep) {
