@@ -68,7 +68,6 @@ class Dental : public GuardFrameLayer {
     void toolTouchEnd();
 
     // --- For the tests and screenshots ---
-    eng::Vec2 toolHome(int i) const { return toolHomes[idx(i)]; }
     int selected() const { return selectedTool; }
     HintAnimation* arrowHint(int i) const { return arrowHints[i]; }
     // The popups and their pieces; null once the popup has been closed and removed.

@@ -40,14 +40,6 @@ eng::Scene* EatingView_DishJigsaw::createScene() {
     return createSceneFor<EatingView_DishJigsaw>();
 }
 
-eng::Vec2 EatingView_DishJigsaw::GapPosition(int number) {
-    return kPieces[number].gap;
-}
-
-eng::Vec2 EatingView_DishJigsaw::TrayPosition(int number) {
-    return kPieces[number].tray;
-}
-
 bool EatingView_DishJigsaw::init() {
     // Panel, swallowing listeners and the silent back key come from the frame.
     if (!EatingLayer::init()) return false;

@@ -17,12 +17,6 @@ class EatingView_DishJigsaw : public EatingLayer {
     std::string className() const override { return "EatingView_DishJigsaw"; }
     bool init() override;
 
-    // Where piece `number` belongs, in layer space.
-    static eng::Vec2 GapPosition(int number);
-    static eng::Vec2 TrayPosition(int number);
-
-    // --- For the tests ---
-
   protected:
     bool onTouchBegan(const eng::Touch& touch) override;
     void onTouchMoved(const eng::Touch& touch) override;

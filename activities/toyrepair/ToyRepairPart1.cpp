@@ -32,14 +32,6 @@ eng::Scene* ToyRepairPart1::createScene() {
     return createSceneFor<ToyRepairPart1>();
 }
 
-eng::Vec2 ToyRepairPart1::PiecePosition(int i) {
-    return kPieces[i];
-}
-
-eng::Vec2 ToyRepairPart1::TrayPosition(int i) {
-    return kTray[i];
-}
-
 bool ToyRepairPart1::init() {
     // Panel, the swallowing listener and the silent back key come from the frame.
     if (!GuardFrameLayer::init()) return false;

@@ -21,10 +21,6 @@ class ToyRepairPart1 : public ToyRepairCloseUp {
     void ShowHint(int) {}
     void ToolsEntry(int) {}
 
-    // Where piece i (0..3) belongs on the board, and where it waits in the tray.
-    static eng::Vec2 PiecePosition(int i);
-    static eng::Vec2 TrayPosition(int i);
-
     // --- For tests ---
     eng::Sprite* outline(int i) const { return outlines[static_cast<size_t>(i)]; }
     // The tray pieces are the close-up's tools.
