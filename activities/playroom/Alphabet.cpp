@@ -59,6 +59,8 @@ bool Alphabet::init() {
     board = createSprite(this, "A_Penal.png", kBoardAt);
     closeButton = createSprite(this, "Close.png", kCloseAt);
     if (!board || !closeButton) return false;
+    board->setName("board");
+    closeButton->setName("closeButton");
     CreateAll();
 
     question = eng::Label::createWithTTF(questionText(letterNumber()), "arial.ttf", kQuestionSize);
@@ -67,6 +69,7 @@ bool Alphabet::init() {
         // Bold: the letters thickened by an outline of their own colour.
         question->enableOutline(kQuestionColour, 1);
         question->setPosition(kQuestionAt);
+        question->setName("question");
         addChild(question, 0);
     }
     setTouchRegister();
@@ -89,6 +92,7 @@ void Alphabet::CreateAll() {
             createSprite(this, playroom::FileName("F_Alphabet%d.png", pictureNumber(slot)),
                          slotPlaces[static_cast<size_t>(slot)]);
         p->setScale(0);
+        p->setName("picture" + std::to_string(slot));
         p->runAction(spinIn());
         pictures[static_cast<size_t>(slot)] = p;
     }

@@ -28,14 +28,10 @@ class Alphabet : public ListenerFrameLayer {
     // Chooses the rotation of the places and, from a new shuffle, the three pictures.
     void CreateAll();
 
-    // For the tests and screenshots. Slot 0 holds the right answer.
-    eng::Sprite* picture(int slot) const { return pictures[static_cast<size_t>(slot)]; }
+    // The picture number in a slot; slot 0 holds the right answer.
     int pictureNumber(int slot) const { return itemNumbers[static_cast<size_t>(slot + 1)]; }
     // The right answer's letter number, 1 (A) to 26 (Z).
     int letterNumber() const { return pictureNumber(0); }
-    eng::Sprite* boardSprite() const { return board; }
-    eng::Sprite* closeButtonSprite() const { return closeButton; }
-    eng::Label* questionLabel() const { return question; }
 
   protected:
     bool onTouchBegan(const eng::Touch& touch) override;

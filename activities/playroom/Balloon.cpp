@@ -53,15 +53,22 @@ bool Balloon::init() {
     confettiHolder = createSprite(this, "Particle_Obj_1.png", {0, 0}, kHolderZ);
     closeButton = createSprite(this, "Close.png", kCloseAt);
     if (!background || !confettiHolder || !closeButton) return false;
-    for (int k = 0; k < kHearts; ++k)
-        hearts[static_cast<size_t>(k)] = createSprite(
-            this, "Balloon_Heart1.png", {kFirstHeartAt.x - kHeartSpacing * k, kFirstHeartAt.y});
+    background->setName("background");
+    confettiHolder->setName("confettiHolder");
+    closeButton->setName("closeButton");
+    for (int k = 0; k < kHearts; ++k) {
+        eng::Sprite* heart = createSprite(this, "Balloon_Heart1.png",
+                                          {kFirstHeartAt.x - kHeartSpacing * k, kFirstHeartAt.y});
+        if (heart) heart->setName("heart" + std::to_string(k + 1));
+        hearts[static_cast<size_t>(k)] = heart;
+    }
 
     winLabel = eng::Label::createWithTTF(kWinText, "arial.ttf", kLabelSize);
     if (winLabel) {
         winLabel->enableOutline({0, 0, 0, 255}, kLabelOutline);
         winLabel->setPosition(kLabelAt);
         winLabel->setScale(0);
+        winLabel->setName("endLabel");
         addChild(winLabel, 0);
     }
 

@@ -41,14 +41,8 @@ class Balloon : public ListenerFrameLayer {
     // The balloon's opacity for a colour 1 to 5.
     static uint8_t ColourOpacity(int colour) { return static_cast<uint8_t>(255 - colour); }
 
-    // For the tests and screenshots.
+    // For the tests: how many balloons were made, the newest one's tag.
     int balloonCount() const { return balloonCounter; }
-    // Heart k, 1 (right) to 5 (left).
-    eng::Sprite* heart(int k) const { return hearts[static_cast<size_t>(k - 1)]; }
-    eng::Sprite* backgroundSprite() const { return background; }
-    eng::Sprite* closeButtonSprite() const { return closeButton; }
-    eng::Sprite* textureHolder() const { return confettiHolder; }
-    eng::Label* endLabel() const { return winLabel; }
 
   protected:
     bool onTouchBegan(const eng::Touch& touch) override;

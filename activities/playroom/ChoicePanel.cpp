@@ -25,9 +25,11 @@ bool ChoicePanel::init() {
     board = createSprite(this, look.board, kBoardAt);
     closeButton = createSprite(this, "Close.png", kCloseAt);
     if (!board || !closeButton) return false;
+    closeButton->setName("closeButton");
     for (int k = 1; k <= kChoices; ++k) {
         eng::Sprite* c =
             createSprite(this, playroom::FileName(look.choiceFormat, k), kChoicePlaces[0]);
+        c->setName("choice" + std::to_string(k));
         const double wait = kBreathMin + kBreathRange * (eng::arc4random() / 4294967296.0);
         c->runAction(eng::repeatForever(
             eng::sequence(eng::delay(wait), eng::scaleTo(0.1, 0.9f), eng::scaleTo(0.1, 1.0f))));

@@ -37,10 +37,7 @@ class ChoicePanel : public ListenerFrameLayer {
     // Closes the open game and puts `babyPlayingItem` back to 1; the argument is not used.
     void ResetLevel(int);
 
-    // For the tests and screenshots: choice k, 1 to 3.
-    eng::Sprite* choice(int k) const { return choices[static_cast<size_t>(k - 1)]; }
-    eng::Sprite* boardSprite() const { return board; }
-    eng::Sprite* closeButtonSprite() const { return closeButton; }
+    // The open game, or null.
     eng::Node* openGame() const { return childByTag(kGameTag); }
 
   protected:

@@ -49,10 +49,13 @@ bool JIgSaw::init() {
     topPanel = createSprite(this, "BP_Jigsaw_penal-top.png", kTopPanelAt);
     closeButton = createSprite(this, "Close.png", kCloseAt);
     if (!picture || !topPanel || !closeButton) return false;
+    picture->setName("picture");
+    closeButton->setName("closeButton");
     title = eng::Label::createWithTTF(playroom::FileName("%d/3", pictureNumber), "arial.ttf",
                                       kTitleSize);
     if (title) {
         title->setPosition(kTitleAt);
+        title->setName("title");
         addChild(title, 0);
     }
 
@@ -63,10 +66,13 @@ bool JIgSaw::init() {
             createSprite(this, playroom::FileName("BP_JIgSaw%d_Thumb%d.png", pictureNumber, n),
                          kTray[0], kThumbZ);
         thumb->setScale(0);
+        thumb->setName("thumb" + std::to_string(i));
         thumbs[static_cast<size_t>(i)] = thumb;
-        pieces[static_cast<size_t>(i)] =
+        eng::Sprite* piece =
             createSprite(this, playroom::FileName("BP_JigSaw%d_Use%d.png", pictureNumber, n),
                          kPieceParking, kCarriedZ);
+        if (piece) piece->setName("piece" + std::to_string(i));
+        pieces[static_cast<size_t>(i)] = piece;
     }
     for (int slot = 0; slot < kTraySlots; ++slot)
         offer(order[static_cast<size_t>(slot)], kTray[static_cast<size_t>(slot)]);

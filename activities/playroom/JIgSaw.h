@@ -48,16 +48,11 @@ class JIgSaw : public ListenerFrameLayer {
     std::string className() const override { return "JIgSaw"; }
     bool init() override;
 
-    // For the tests and screenshots (piece indexes 0 to 11).
-    eng::Sprite* thumbnail(int i) const { return thumbs[static_cast<size_t>(i)]; }
-    eng::Sprite* piece(int i) const { return pieces[static_cast<size_t>(i)]; }
+    // For the tests (piece indexes 0 to 11): the piece at a place of the order, the shown
+    // count, and the piece in hand.
     int orderAt(int position) const { return order[static_cast<size_t>(position)]; }
     int shown() const { return shownCount; }
     int pieceInHand() const { return inHand; }
-    eng::Sprite* pictureSprite() const { return picture; }
-    eng::Sprite* topPanelSprite() const { return topPanel; }
-    eng::Sprite* closeButtonSprite() const { return closeButton; }
-    eng::Label* titleLabel() const { return title; }
 
   protected:
     bool onTouchBegan(const eng::Touch& touch) override;

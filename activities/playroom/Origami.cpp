@@ -43,15 +43,21 @@ bool Origami::init() {
     panel = createSprite(this, "O_popup.png", kPanelAt);
     closeButton = createSprite(this, "Close.png", kCloseAt);
     if (!panel || !closeButton) return false;
+    closeButton->setName("closeButton");
     hint = HintAnimation::create();
-    if (hint) addChild(hint, kHintZ);
+    if (hint) {
+        hint->setName("tapHint");
+        addChild(hint, kHintZ);
+    }
 
     paper = createSprite(this, paperFile(figure_, 1), kPaperAt);
     if (!paper) return false;
     paper->setTag(1);
+    paper->setName("paper");
     const eng::Vec2 centre = CentreOf(paper);
     faceOnPaper = createSprite(paper, playroom::FileName("O_Face%d.png", face_),
                                {centre.x, centre.y + (figure_ == 3 ? kFaceLow : kFaceHigh)});
+    if (faceOnPaper) faceOnPaper->setName("face");
 
     if (hint) hint->ShowTapHintHand(kPaperAt, 0, kHandDelay);
     registerTouchAfter(kRegisterAfter);

@@ -27,14 +27,8 @@ class Origami : public ListenerFrameLayer {
     // The last folding step of figure f: 6 for figures 1 and 2, 5 for figure 3.
     static int LastStep(int f) { return f == 3 ? 5 : 6; }
 
-    // For the tests and screenshots.
-    int figure() const { return figure_; }
+    // For the tests: the face drawn on the paper, 1 to 6.
     int faceNumber() const { return face_; }
-    eng::Sprite* paperSprite() const { return paper; }
-    eng::Sprite* faceSprite() const { return faceOnPaper; }
-    eng::Sprite* panelSprite() const { return panel; }
-    eng::Sprite* closeButtonSprite() const { return closeButton; }
-    HintAnimation* hintLayer() const { return hint; }
 
   protected:
     bool onTouchBegan(const eng::Touch& touch) override;

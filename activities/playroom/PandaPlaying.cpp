@@ -44,8 +44,10 @@ bool PandaPlaying::init() {
 
     background = createSprite(this, "PP_Bg.png", kBackgroundAt);
     if (!background) return false;
+    background->setName("background");
 
     panda = createPanda(this, kPandaAt, 1.0f, kPandaTimeScale, 0);
+    if (panda) panda->setName("panda");
 
     // The room's panel lies among the room's pictures, under the toys and under every game's
     // shade, so it cannot be reached while a game is open.
@@ -60,11 +62,13 @@ void PandaPlaying::createToys() {
     for (int k = 1; k <= kToys; ++k) {
         eng::Sprite* toy =
             createSprite(this, playroom::FileName("PP_Level%d.png", k), kToyPlaces[k - 1]);
+        toy->setName("toy" + std::to_string(k));
         toys[static_cast<size_t>(k - 1)] = toy;
         const eng::Size size = toy->contentSize();
         eng::Sprite* mark = createSprite(toy, "PP_BCV_tick.png",
                                          {size.width / 2, size.height / 2 - kTickBelowCentre});
         mark->setOpacity(0);
+        mark->setName("tick" + std::to_string(k));
         ticks[static_cast<size_t>(k - 1)] = mark;
 
         const double wait = kHopDelayMin + kHopDelayRange * (eng::arc4random() / kTwoTo32);

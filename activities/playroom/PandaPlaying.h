@@ -44,11 +44,7 @@ class PandaPlaying : public ListenerFrameLayer {
     // A new alphabet board 2.0 s from now, with the room's touches off meanwhile.
     void OpenAlphabetPopup();
 
-    // For the tests and screenshots: toy k and its tick, 1 to 4.
-    eng::Sprite* toy(int k) const { return toys[static_cast<size_t>(k - 1)]; }
-    eng::Sprite* tick(int k) const { return ticks[static_cast<size_t>(k - 1)]; }
-    eng::Sprite* backgroundSprite() const { return background; }
-    eng::SkeletonNode* pandaNode() const { return panda; }
+    // The open game popup, or null.
     eng::Node* openGame() const { return childByTag(kGameTag); }
 
   protected:

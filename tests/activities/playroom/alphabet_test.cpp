@@ -19,12 +19,16 @@ class AlphabetTest : public PlayroomTest {
   protected:
     Alphabet* openQuiz() {
         untilRoomListens();
-        Alphabet* quiz = openToy<Alphabet>(PandaPlaying::kAlphabetToy);
+        Alphabet* quiz = openToy<Alphabet>(1);
         EXPECT_NE(quiz, nullptr);
         clearTrace();
         return quiz;
     }
-    void tapSlot(Alphabet* quiz, int slot) { tapIn(quiz, quiz->picture(slot)->position()); }
+    // The picture in a slot; slot 0 holds the right answer.
+    static eng::Sprite* picture(const Alphabet* quiz, int slot) {
+        return named<eng::Sprite>("picture", slot, quiz);
+    }
+    void tapSlot(Alphabet* quiz, int slot) { tapIn(quiz, picture(quiz, slot)->position()); }
     // Marks (tick or cross) on a picture.
     static int marks(const eng::Sprite* picture, const std::string& file) {
         int n = 0;
@@ -46,12 +50,12 @@ TEST_F(AlphabetTest, TheQuestionNamesSlotZerosLetterWhereverThatSlotStands) {
         const int letter = quiz->letterNumber();
         ASSERT_GE(letter, 1);
         ASSERT_LE(letter, 26);
-        EXPECT_EQ(quiz->questionLabel()->string(),
+        EXPECT_EQ(named<eng::Label>("question", quiz)->string(),
                   std::string("Which Items Begins With ") + char('A' + letter - 1));
         std::set<std::pair<float, float>> places;
         std::set<int> numbers;
-        for (int slot = 0; slot < Alphabet::kSlots; ++slot) {
-            const eng::Sprite* p = quiz->picture(slot);
+        for (int slot = 0; slot < 3; ++slot) {
+            const eng::Sprite* p = picture(quiz, slot);
             EXPECT_EQ(p->texture()->name(),
                       "F_Alphabet" + std::to_string(quiz->pictureNumber(slot)) + ".png");
             places.insert({p->positionX(), p->positionY()});
@@ -59,24 +63,25 @@ TEST_F(AlphabetTest, TheQuestionNamesSlotZerosLetterWhereverThatSlotStands) {
             EXPECT_FLOAT_EQ(p->scale(), 0.0f) << "grows in";
         }
         EXPECT_EQ(places.size(), 3u) << "seed " << s;
-        for (const eng::Vec2& place : Alphabet::kPlaces)
+        for (const eng::Vec2 place :
+             {eng::Vec2{218, 900}, eng::Vec2{574, 900}, eng::Vec2{396, 561}})
             EXPECT_EQ(places.count({place.x, place.y}), 1u) << "seed " << s;
         EXPECT_EQ(numbers.size(), 3u) << "three different things";
-        rightPlaces.insert({quiz->picture(0)->positionX(), quiz->picture(0)->positionY()});
+        rightPlaces.insert({picture(quiz, 0)->positionX(), picture(quiz, 0)->positionY()});
     }
     EXPECT_EQ(rightPlaces.size(), 3u) << "the right answer takes each of the three places";
 }
 
 TEST_F(AlphabetTest, APictureAnswersOnlyOnceItHasSpunIn) {
     Alphabet* quiz = openQuiz();
-    ASSERT_TRUE(quiz->picture(0)->hasRunningAction());
+    ASSERT_TRUE(picture(quiz, 0)->hasRunningAction());
     tapSlot(quiz, 0);
-    EXPECT_EQ(marks(quiz->picture(0), "PP_BCV_tick.png"), 0);
+    EXPECT_EQ(marks(picture(quiz, 0), "PP_BCV_tick.png"), 0);
     EXPECT_EQ(played("TapSound.mp3"), 0);
     advance(0.5);
-    EXPECT_FLOAT_EQ(quiz->picture(0)->scale(), 1.0f);
+    EXPECT_FLOAT_EQ(picture(quiz, 0)->scale(), 1.0f);
     tapSlot(quiz, 0);
-    EXPECT_EQ(marks(quiz->picture(0), "PP_BCV_tick.png"), 1);
+    EXPECT_EQ(marks(picture(quiz, 0), "PP_BCV_tick.png"), 1);
     EXPECT_EQ(played("TapSound.mp3"), 1);
 }
 
@@ -84,21 +89,21 @@ TEST_F(AlphabetTest, TheRightAnswerIsCelebratedThenTheToyIsTickedAndANewBoardFol
     Alphabet* quiz = openQuiz();
     advance(0.5);
     tapSlot(quiz, 0);
-    EXPECT_TRUE(quiz->boardSprite()->hasRunningAction()) << "the praise throttle";
+    EXPECT_TRUE(named("board", quiz)->hasRunningAction()) << "the praise throttle";
     // The second tap while it jumps is ignored.
     advance(0.5);
     tapSlot(quiz, 0);
     EXPECT_EQ(played("TapSound.mp3"), 1);
-    EXPECT_EQ(marks(quiz->picture(0), "PP_BCV_tick.png"), 0) << "the tick went after 0.4 s";
+    EXPECT_EQ(marks(picture(quiz, 0), "PP_BCV_tick.png"), 0) << "the tick went after 0.4 s";
     advance(0.65);
     EXPECT_EQ(played("cheer.mp3"), 1) << "the shower after the jump";
-    EXPECT_FLOAT_EQ(quiz->picture(0)->scale(), 1.0f);
+    EXPECT_FLOAT_EQ(picture(quiz, 0)->scale(), 1.0f);
 
     eng::Weak<Alphabet> first(quiz);
     advance(2.9);
-    EXPECT_EQ(hub->tick(PandaPlaying::kAlphabetToy)->opacity(), 0);
+    EXPECT_EQ(tick(1)->opacity(), 0);
     advance(0.1);
-    EXPECT_EQ(hub->tick(PandaPlaying::kAlphabetToy)->opacity(), 255);
+    EXPECT_EQ(tick(1)->opacity(), 255);
     EXPECT_FALSE(hub->isTouchEnabled());
     advance(0.55);
     EXPECT_FALSE(first) << "the answered board closed";
@@ -106,38 +111,38 @@ TEST_F(AlphabetTest, TheRightAnswerIsCelebratedThenTheToyIsTickedAndANewBoardFol
     advance(1.5);
     Alphabet* next = gameAs<Alphabet>();
     ASSERT_NE(next, nullptr) << "a new board 2 s after the call";
-    EXPECT_FLOAT_EQ(next->positionY(), PandaPlaying::kNextAlphabetY);
-    EXPECT_EQ(hub->tag() == PandaPlaying::kCompleteTag, false);
+    EXPECT_FLOAT_EQ(next->positionY(), -110);
+    EXPECT_EQ(hub->tag() == 2, false);
 }
 
 TEST_F(AlphabetTest, AWrongAnswerShakesAndBlocksOnlyThatPictureForAMoment) {
     Alphabet* quiz = openQuiz();
     advance(0.5);
     tapSlot(quiz, 1);
-    EXPECT_EQ(marks(quiz->picture(1), "PP_BCV_wrong_sign.png"), 1);
+    EXPECT_EQ(marks(picture(quiz, 1), "PP_BCV_wrong_sign.png"), 1);
     frames(3);
-    EXPECT_NE(quiz->picture(1)->rotation(), 0.0f);
+    EXPECT_NE(picture(quiz, 1)->rotation(), 0.0f);
     advance(0.25);
     tapSlot(quiz, 1);
     EXPECT_EQ(played("TapSound.mp3"), 1) << "still shaking";
     tapSlot(quiz, 2);
     EXPECT_EQ(played("TapSound.mp3"), 2) << "the other picture answers";
     advance(0.2);
-    EXPECT_FLOAT_EQ(quiz->picture(1)->rotation(), 0.0f);
-    EXPECT_FLOAT_EQ(quiz->picture(1)->scale(), 1.0f);
+    EXPECT_FLOAT_EQ(picture(quiz, 1)->rotation(), 0.0f);
+    EXPECT_FLOAT_EQ(picture(quiz, 1)->scale(), 1.0f);
     tapSlot(quiz, 1);
     EXPECT_EQ(played("TapSound.mp3"), 3) << "0.45 s later it answers again";
     advance(1.0);
-    EXPECT_EQ(marks(quiz->picture(1), "PP_BCV_wrong_sign.png"), 0);
-    EXPECT_EQ(hub->tick(PandaPlaying::kAlphabetToy)->opacity(), 0);
+    EXPECT_EQ(marks(picture(quiz, 1), "PP_BCV_wrong_sign.png"), 0);
+    EXPECT_EQ(tick(1)->opacity(), 0);
     EXPECT_EQ(hub->openGame(), quiz);
 }
 
 TEST_F(AlphabetTest, TheCloseButtonTicksTheToyAndClosesTheBoard) {
     Alphabet* quiz = openQuiz();
     eng::Weak<Alphabet> weak(quiz);
-    tapNode(quiz->closeButtonSprite());
-    EXPECT_EQ(hub->tick(PandaPlaying::kAlphabetToy)->opacity(), 255);
+    tapNode(named("closeButton", quiz));
+    EXPECT_EQ(tick(1)->opacity(), 255);
     EXPECT_FALSE(quiz->isTouchEnabled());
     EXPECT_EQ(played("pop_up_close.mp3"), 0);
     advance(0.6);
@@ -150,7 +155,7 @@ TEST_F(AlphabetTest, ABoardClosingItselfTakesNoMoreTouches) {
     Alphabet* quiz = openQuiz();
     advance(0.5);
     tapSlot(quiz, 0);
-    ExpectCloseTapUnheardWhileClosing(PandaPlaying::kAlphabetToy, quiz, quiz->closeButtonSprite());
+    ExpectCloseTapUnheardWhileClosing(1, quiz, named("closeButton", quiz));
 }
 
 TEST_F(AlphabetTest, TheBackKeyLeavesForTheLevelScreen) {

@@ -13,18 +13,20 @@
 
 namespace {
 
-using playroomtest::PlayroomTest;
+using namespace playroomtest;
 
 class BalloonTest : public PlayroomTest {
   protected:
     void SetUp() override {
         PlayroomTest::SetUp();
         untilRoomListens();
-        game = openToy<Balloon>(PandaPlaying::kBalloonToy);
+        game = openToy<Balloon>(4);
         ASSERT_NE(game, nullptr);
         clearTrace();
     }
 
+    // Heart k, 1 (right) to 5 (left).
+    eng::Sprite* heart(int k) const { return named<eng::Sprite>("heart", k, game); }
     eng::Sprite* balloon(int tag) const {
         return dynamic_cast<eng::Sprite*>(game->childByTag(tag));
     }
@@ -40,7 +42,7 @@ class BalloonTest : public PlayroomTest {
         b->stopAllActions();
         b->setRotation(0);
         b->setPosition(at);
-        b->setOpacity(Balloon::ColourOpacity(colour));
+        b->setOpacity(static_cast<uint8_t>(255 - colour));
         return b;
     }
     int confettiCount() const {
@@ -51,8 +53,8 @@ class BalloonTest : public PlayroomTest {
     }
     int takenHearts() const {
         int n = 0;
-        for (int k = 1; k <= Balloon::kHearts; ++k)
-            if (game->heart(k)->opacity() == Balloon::kTakenHeart) ++n;
+        for (int k = 1; k <= 5; ++k)
+            if (heart(k)->opacity() == kTakenHeart) ++n;
         return n;
     }
 
@@ -63,7 +65,7 @@ class BalloonTest : public PlayroomTest {
         runEmptyScene();
         enterRoom(seed);
         untilRoomListens();
-        game = openToy<Balloon>(PandaPlaying::kBalloonToy);
+        game = openToy<Balloon>(4);
         ASSERT_NE(game, nullptr);
     }
 
@@ -90,7 +92,7 @@ TEST_F(BalloonTest, WavesOfOneOrTwoRiseFromBelowInFiveColoursHeartColourMostOfte
             EXPECT_LE(b->positionX(), eng::director().winSize().width - 50);
             EXPECT_GE(b->positionY(), -300);
             EXPECT_LE(b->positionY(), -100);
-            EXPECT_EQ(b->localZOrder(), Balloon::kBalloonZ);
+            EXPECT_EQ(b->localZOrder(), 2);
             EXPECT_EQ(b->runningActionCount(), 2u) << "the wobble and the rise";
         }
     }
@@ -177,9 +179,9 @@ TEST_F(BalloonTest, ATapPopsOnlyTheOldestOfOverlappingBalloons) {
     EXPECT_EQ(lastConfetti->localZOrder(), 100);
     EXPECT_NEAR(lastConfetti->positionX(), 205, 0.5);
     EXPECT_NEAR(lastConfetti->positionY(), 1005, 0.5);
-    EXPECT_EQ(dynamic_cast<const eng::ParticleSystem*>(lastConfetti)->texture(),
-              game->textureHolder()->texture());
-    EXPECT_EQ(game->textureHolder()->texture()->name().rfind("Particle_Obj_", 0), 0u);
+    const auto* holder = named<eng::Sprite>("confettiHolder", game);
+    EXPECT_EQ(dynamic_cast<const eng::ParticleSystem*>(lastConfetti)->texture(), holder->texture());
+    EXPECT_EQ(holder->texture()->name().rfind("Particle_Obj_", 0), 0u);
     // A miss pops nothing.
     tapIn(game, {350, 1100});
     EXPECT_EQ(confettiCount(), 2);
@@ -201,22 +203,22 @@ TEST_F(BalloonTest, FiveHeartBalloonsWinTheGameAndTheToyIsTickedThreeSecondsLate
         frames(1);
         if (colours[i] == 5) {
             ++hearts;
-            EXPECT_EQ(game->heart(hearts)->opacity(), Balloon::kTakenHeart);
+            EXPECT_EQ(heart(hearts)->opacity(), kTakenHeart);
         }
         EXPECT_EQ(takenHearts(), hearts) << "pop " << i;
     }
     advance(1.3);
-    EXPECT_EQ(game->heart(1)->texture()->name(), "Balloon_Heart2.png");
-    EXPECT_EQ(game->heart(5)->texture()->name(), "Balloon_Heart1.png");
-    EXPECT_FLOAT_EQ(game->endLabel()->scale(), 0.0f);
-    EXPECT_FALSE(game->backgroundSprite()->hasRunningAction());
+    EXPECT_EQ(heart(1)->texture()->name(), "Balloon_Heart2.png");
+    EXPECT_EQ(heart(5)->texture()->name(), "Balloon_Heart1.png");
+    EXPECT_FLOAT_EQ(named("endLabel", game)->scale(), 0.0f);
+    EXPECT_FALSE(named("background", game)->hasRunningAction());
 
     // The fifth heart.
     hold(9, {300, 1000}, 5);
     tapIn(game, {300, 1000});
     EXPECT_EQ(takenHearts(), 5);
     advance(0.3);
-    EXPECT_GT(game->endLabel()->scale(), 0.0f) << "the label pulses";
+    EXPECT_GT(named("endLabel", game)->scale(), 0.0f) << "the label pulses";
     const int made = game->balloonCount();
     // A sixth heart balloon still pops, but fills nothing.
     hold(10, {300, 1000}, 5);
@@ -224,10 +226,10 @@ TEST_F(BalloonTest, FiveHeartBalloonsWinTheGameAndTheToyIsTickedThreeSecondsLate
     EXPECT_EQ(balloon(10), nullptr);
     advance(2.0);
     EXPECT_EQ(game->balloonCount(), made) << "no more waves";
-    EXPECT_EQ(hub->tick(PandaPlaying::kBalloonToy)->opacity(), 0);
+    EXPECT_EQ(tick(4)->opacity(), 0);
     EXPECT_EQ(hub->openGame(), game);
     advance(1.0);
-    EXPECT_EQ(hub->tick(PandaPlaying::kBalloonToy)->opacity(), 255);
+    EXPECT_EQ(tick(4)->opacity(), 255);
     advance(0.6);
     EXPECT_EQ(hub->openGame(), nullptr);
 }
@@ -238,20 +240,20 @@ TEST_F(BalloonTest, TheCloseButtonTicksTheToyClosesAndStillPopsABalloonUnderIt) 
     tapIn(game, {712, 1139});
     EXPECT_EQ(balloon(1), nullptr) << "popped";
     EXPECT_EQ(takenHearts(), 1);
-    EXPECT_EQ(hub->tick(PandaPlaying::kBalloonToy)->opacity(), 255);
+    EXPECT_EQ(tick(4)->opacity(), 255);
     EXPECT_FALSE(game->isTouchEnabled());
     advance(0.6);
     EXPECT_EQ(hub->openGame(), nullptr);
-    EXPECT_FALSE(hub->tag() == PandaPlaying::kCompleteTag);
+    EXPECT_FALSE(hub->tag() == 2);
 }
 
 TEST_F(BalloonTest, AGameClosingItselfTakesNoMoreTouches) {
-    atLeast(Balloon::kHearts);
-    for (int tag = 1; tag <= Balloon::kHearts; ++tag) {
-        hold(tag, {300, 1000}, Balloon::kHeartColour);
+    atLeast(5);
+    for (int tag = 1; tag <= 5; ++tag) {
+        hold(tag, {300, 1000}, 5);
         tapIn(game, {300, 1000});
     }
-    ExpectCloseTapUnheardWhileClosing(PandaPlaying::kBalloonToy, game, game->closeButtonSprite());
+    ExpectCloseTapUnheardWhileClosing(4, game, named("closeButton", game));
 }
 
 TEST_F(BalloonTest, TheBackKeyLeavesForTheLevelScreen) {

@@ -18,11 +18,12 @@ class OrigamiTest : public PlayroomTest {
     // Figure f's game, grown in and taking touches.
     Origami* openFigure(int f) {
         untilRoomListens();
-        panel = openToy<OrigamiSelection>(PandaPlaying::kOrigamiToy);
+        panel = openToy<OrigamiSelection>(3);
         EXPECT_NE(panel, nullptr);
         if (!panel) return nullptr;
-        EXPECT_TRUE(advanceUntil([&] { return panel->choice(f)->runningActionCount() == 1; }, 1.5));
-        tapNode(panel->choice(f));
+        eng::Node* choice = named("choice", f, panel);
+        EXPECT_TRUE(advanceUntil([&] { return choice->runningActionCount() == 1; }, 1.5));
+        tapNode(choice);
         auto* game = dynamic_cast<Origami*>(panel->openGame());
         EXPECT_NE(game, nullptr);
         if (!game) return nullptr;
@@ -30,7 +31,13 @@ class OrigamiTest : public PlayroomTest {
         clearTrace();
         return game;
     }
-    void tapPaper(Origami* game) { tapIn(game, Origami::kPaperAt); }
+    // The paper's place, where a tap folds it and the tapping hand shows.
+    static constexpr eng::Vec2 kPaperAt{378, 639};
+    static eng::Sprite* paper(const Origami* game) { return named<eng::Sprite>("paper", game); }
+    static eng::Sprite* hand(const Origami* game) {
+        return named<HintAnimation>("tapHint", game)->tapHand();
+    }
+    void tapPaper(Origami* game) { tapIn(game, kPaperAt); }
     int praises() const {
         int n = 0;
         for (int draw = 1; draw <= 15; ++draw)
@@ -54,29 +61,29 @@ TEST_P(OrigamiFigureTest, TheFigureTakesItsFoldsThenNothingUntilTheGameCloses) {
     Origami* game = openFigure(c.figure);
     ASSERT_NE(game, nullptr);
     eng::Weak<Origami> weak(game);
-    eng::Sprite* paper = game->paperSprite();
-    EXPECT_EQ(paper->texture()->name(), "O_Panel" + std::to_string(c.figure) + "_Thumb1.png");
-    EXPECT_EQ(game->faceSprite()->parent(), paper);
-    EXPECT_EQ(game->faceSprite()->texture()->name(),
-              "O_Face" + std::to_string(game->faceNumber()) + ".png");
-    EXPECT_FLOAT_EQ(game->faceSprite()->positionY() - paper->contentSize().height / 2, c.faceAbove);
+    eng::Sprite* sheet = paper(game);
+    EXPECT_EQ(sheet->texture()->name(), "O_Panel" + std::to_string(c.figure) + "_Thumb1.png");
+    const auto* face = named<eng::Sprite>("face", game);
+    EXPECT_EQ(face->parent(), sheet);
+    EXPECT_EQ(face->texture()->name(), "O_Face" + std::to_string(game->faceNumber()) + ".png");
+    EXPECT_FLOAT_EQ(face->positionY() - sheet->contentSize().height / 2, c.faceAbove);
 
     for (int n = 1; n <= c.taps; ++n) {
         tapPaper(game);
-        EXPECT_EQ(paper->tag(), n + 1);
-        EXPECT_EQ(paper->texture()->name(),
+        EXPECT_EQ(sheet->tag(), n + 1);
+        EXPECT_EQ(sheet->texture()->name(),
                   "O_Panel" + std::to_string(c.figure) + "_Thumb" + std::to_string(n + 1) + ".png");
         EXPECT_EQ(played("cheer.mp3"), n == c.taps ? 1 : 0) << "fold " << n;
         advance(0.25);
     }
-    EXPECT_EQ(paper->opacity(), Origami::kDone);
-    EXPECT_EQ(game->hintLayer()->tapHand()->position(), HintAnimation::kTapHandParking);
-    EXPECT_FALSE(game->hintLayer()->tapHand()->hasRunningAction()) << "hidden for good";
+    EXPECT_EQ(sheet->opacity(), 254);
+    EXPECT_EQ(hand(game)->position(), (eng::Vec2{10000, 10000}));
+    EXPECT_FALSE(hand(game)->hasRunningAction()) << "hidden for good";
     // Nothing answers now: neither the paper nor the close button.
     clearTrace();
     tapPaper(game);
-    tapNode(game->closeButtonSprite());
-    EXPECT_EQ(paper->tag(), c.taps + 1);
+    tapNode(named("closeButton", game));
+    EXPECT_EQ(sheet->tag(), c.taps + 1);
     EXPECT_EQ(played("TapSound.mp3"), 0);
     advance(2.5);
     EXPECT_TRUE(weak);
@@ -84,7 +91,7 @@ TEST_P(OrigamiFigureTest, TheFigureTakesItsFoldsThenNothingUntilTheGameCloses) {
     EXPECT_FALSE(weak) << "closed 3 s after the last fold";
     EXPECT_EQ(babyPlayingItem, 1);
     EXPECT_EQ(panel->openGame(), nullptr);
-    EXPECT_EQ(hub->tick(PandaPlaying::kOrigamiToy)->opacity(), 0);
+    EXPECT_EQ(tick(3)->opacity(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Playroom, OrigamiFigureTest,
@@ -97,27 +104,27 @@ TEST_F(OrigamiTest, AFoldIsTakenNoSoonerThanAFifthOfASecondAfterThePrevious) {
     tapPaper(game);
     advance(0.1);
     tapPaper(game);
-    EXPECT_EQ(game->paperSprite()->tag(), 2);
+    EXPECT_EQ(paper(game)->tag(), 2);
     advance(0.1);
     tapPaper(game);
-    EXPECT_EQ(game->paperSprite()->tag(), 3);
+    EXPECT_EQ(paper(game)->tag(), 3);
 }
 
 TEST_F(OrigamiTest, TheHandRestartsAfterEveryFoldAndPraiseComesAtMostOnceInThreeSeconds) {
     Origami* game = openFigure(2);
     ASSERT_NE(game, nullptr);
-    eng::Sprite* hand = game->hintLayer()->tapHand();
-    EXPECT_EQ(hand->position(), Origami::kPaperAt);
-    EXPECT_TRUE(hand->isVisible()) << "shown 1 s after the game opened";
+    eng::Sprite* tapHand = hand(game);
+    EXPECT_EQ(tapHand->position(), kPaperAt);
+    EXPECT_TRUE(tapHand->isVisible()) << "shown 1 s after the game opened";
     for (int n = 0; n < 4; ++n) {
         tapPaper(game);
         frames(1);
-        EXPECT_FALSE(hand->isVisible()) << "started again by fold " << n;
+        EXPECT_FALSE(tapHand->isVisible()) << "started again by fold " << n;
         advance(0.9);
-        EXPECT_FALSE(hand->isVisible());
+        EXPECT_FALSE(tapHand->isVisible());
         advance(0.15);
-        EXPECT_TRUE(hand->isVisible()) << "back 1 s after fold " << n;
-        EXPECT_EQ(hand->position(), Origami::kPaperAt);
+        EXPECT_TRUE(tapHand->isVisible()) << "back 1 s after fold " << n;
+        EXPECT_EQ(tapHand->position(), kPaperAt);
     }
     // Four folds in about 4.3 s: praise at most twice, never twice within 3 s.
     EXPECT_LE(praises(), 2);
@@ -129,7 +136,7 @@ TEST_F(OrigamiTest, TheCloseButtonEndsTheGameWhileFolding) {
     tapPaper(game);
     advance(0.3);
     eng::Weak<Origami> weak(game);
-    tapNode(game->closeButtonSprite());
+    tapNode(named("closeButton", game));
     EXPECT_FALSE(game->isTouchEnabled());
     advance(0.6);
     EXPECT_FALSE(weak);

@@ -24,7 +24,7 @@ class PandaPlayingTest : public PlayroomTest {
     int gamesOpen() const {
         int n = 0;
         for (const eng::Node* child : hub->children())
-            if (child->tag() == PandaPlaying::kGameTag) ++n;
+            if (child->tag() == 101) ++n;
         return n;
     }
 };
@@ -33,31 +33,25 @@ TEST_F(PandaPlayingTest, TheRoomSitsAtHalfTheOffsetWithThePandaAndFourHoppingToy
     EXPECT_FLOAT_EQ(hub->positionY(), 0.5f * HeightAdjust);
     EXPECT_GT(HeightAdjust, 0);
 
-    eng::SkeletonNode* panda = hub->pandaNode();
-    ASSERT_NE(panda, nullptr);
+    auto* panda = named<eng::SkeletonNode>("panda", hub);
     EXPECT_EQ(panda->position(), eng::Vec2(150, 700));
     EXPECT_FLOAT_EQ(panda->timeScale(), 0.65f);
     EXPECT_EQ(panda->currentAnimation(1), "normal_animation");
 
     const eng::Vec2 places[] = {{118, 137}, {145.66f, 680.3f}, {642, 128}, {645.66f, 680.3f}};
     for (int k = 1; k <= 4; ++k) {
-        eng::Sprite* toy = hub->toy(k);
-        EXPECT_EQ(toy->position(), places[k - 1]) << "toy " << k;
-        EXPECT_EQ(toy->runningActionCount(), 1u) << "toy " << k << " hops";
-        EXPECT_EQ(hub->tick(k)->parent(), toy);
-        EXPECT_EQ(hub->tick(k)->opacity(), 0);
+        const eng::Sprite* each = toy(k);
+        EXPECT_EQ(each->position(), places[k - 1]) << "toy " << k;
+        EXPECT_EQ(each->runningActionCount(), 1u) << "toy " << k << " hops";
+        EXPECT_EQ(tick(k)->parent(), each);
+        EXPECT_EQ(tick(k)->opacity(), 0);
     }
     EXPECT_FALSE(named("nextButton", hub->settingPanelLayer())->isVisible());
 
     // All at z-order 0, drawn as made: the room, the panda, the settings panel, the toys. So the
     // toys lie over the panel, and every game (z-order 12) over both.
-    const std::vector<const eng::Node*> drawn = {hub->backgroundSprite(),
-                                                 panda,
-                                                 hub->settingPanelLayer(),
-                                                 hub->toy(1),
-                                                 hub->toy(2),
-                                                 hub->toy(3),
-                                                 hub->toy(4)};
+    const std::vector<const eng::Node*> drawn = {
+        named("background", hub), panda, hub->settingPanelLayer(), toy(1), toy(2), toy(3), toy(4)};
     std::vector<const eng::Node*> children;
     for (const eng::Node* child : hub->children())
         if (std::find(drawn.begin(), drawn.end(), child) != drawn.end()) {
@@ -71,8 +65,8 @@ TEST_F(PandaPlayingTest, TheRoomSitsAtHalfTheOffsetWithThePandaAndFourHoppingToy
     for (double t = 0; t < 6.2; t += brimwell::test::kFrame) {
         frames(1);
         for (int k = 1; k <= 4; ++k)
-            highest[static_cast<size_t>(k - 1)] = std::max(
-                highest[static_cast<size_t>(k - 1)], hub->toy(k)->positionY() - places[k - 1].y);
+            highest[static_cast<size_t>(k - 1)] = std::max(highest[static_cast<size_t>(k - 1)],
+                                                           toy(k)->positionY() - places[k - 1].y);
     }
     for (int k = 1; k <= 4; ++k)
         EXPECT_NEAR(highest[static_cast<size_t>(k - 1)], 40, 1) << k;
@@ -80,13 +74,13 @@ TEST_F(PandaPlayingTest, TheRoomSitsAtHalfTheOffsetWithThePandaAndFourHoppingToy
 
 TEST_F(PandaPlayingTest, TouchesInTheFirstTwoSecondsAreNotReceived) {
     advance(1.5);
-    tapNode(hub->toy(1));
+    tapNode(toy(1));
     advance(0.3);
     EXPECT_EQ(hub->openGame(), nullptr);
     EXPECT_EQ(played("TapSound.mp3"), 0);
     untilRoomListens();
     EXPECT_LE(now(), 2.0 + 3 * brimwell::test::kFrame);
-    tapNode(hub->toy(1));
+    tapNode(toy(1));
     EXPECT_NE(gameAs<Alphabet>(), nullptr);
 }
 
@@ -106,14 +100,14 @@ TEST_F(PandaPlayingTest, EachToyOpensItsGameTheBalloonsAtTheOriginTheOthersLower
         eng::Node* game = openToy<eng::Node>(c.toy);
         ASSERT_NE(game, nullptr) << c.game;
         EXPECT_EQ(game->className(), c.game);
-        EXPECT_EQ(game->localZOrder(), PandaPlaying::kGameZ);
+        EXPECT_EQ(game->localZOrder(), 12);
         EXPECT_FLOAT_EQ(game->positionY(), c.y) << c.game;
         EXPECT_FLOAT_EQ(game->scale(), 1.0f) << c.game << " grew in 0.5 s";
         EXPECT_EQ(played("TapSound.mp3"), 1);
         EXPECT_EQ(played("panel_come.mp3"), 1);
 
         // Another toy while a game is open: the game takes the tap, the room opens nothing.
-        tapNode(hub->toy(c.toy == 1 ? 2 : 1));
+        tapNode(toy(c.toy == 1 ? 2 : 1));
         frames(2);
         EXPECT_EQ(hub->openGame(), game);
         EXPECT_EQ(gamesOpen(), 1);
@@ -129,18 +123,18 @@ TEST_F(PandaPlayingTest, EachToyOpensItsGameTheBalloonsAtTheOriginTheOthersLower
 
 TEST_F(PandaPlayingTest, ATappedToyIgnoresTapsForOneSecond) {
     untilRoomListens();
-    ASSERT_TRUE(advanceUntil([this] { return hub->toy(4)->runningActionCount() == 1; }, 2));
-    tapNode(hub->toy(4));
+    ASSERT_TRUE(advanceUntil([this] { return toy(4)->runningActionCount() == 1; }, 2));
+    tapNode(toy(4));
     ASSERT_NE(gameAs<Balloon>(), nullptr);
     // The game is closed at once; until the toy's lock ends, the room's tap finds it locked.
     hub->ResetLevel(4);
     advance(0.55);
     ASSERT_EQ(hub->openGame(), nullptr);
-    tapNode(hub->toy(4));
+    tapNode(toy(4));
     frames(1);
     EXPECT_EQ(hub->openGame(), nullptr);
     advance(0.5);
-    tapNode(hub->toy(4));
+    tapNode(toy(4));
     EXPECT_NE(gameAs<Balloon>(), nullptr);
 }
 
@@ -151,16 +145,16 @@ TEST_F(PandaPlayingTest, AllFourToysCompleteTheRoomOnceRepeatsOnlyBurst) {
     for (size_t i = 0; i < std::size(order); ++i) {
         clearTrace();
         hub->ShowTick(order[i]);
-        EXPECT_EQ(hub->tick(order[i])->opacity(), 255);
+        EXPECT_EQ(tick(order[i])->opacity(), 255);
         EXPECT_EQ(played("PARTICLE.mp3"), 1) << "tick " << i;
         const bool fourth = i == 5;
         EXPECT_EQ(played("cheer.mp3"), fourth ? 1 : 0) << "tick " << i;
-        EXPECT_EQ(hub->tag() == PandaPlaying::kCompleteTag, i >= 5) << "tick " << i;
+        EXPECT_EQ(hub->tag() == 2, i >= 5) << "tick " << i;
         advance(1.1);
         EXPECT_EQ(named("nextButton", panel)->isVisible(), i >= 5) << "tick " << i;
     }
     // The tick swelled twice, between 1.0 and 0.9, and rests at 0.9.
-    EXPECT_FLOAT_EQ(hub->tick(2)->scale(), 0.9f);
+    EXPECT_FLOAT_EQ(tick(2)->scale(), 0.9f);
     // Numbers outside the four toys tick nothing.
     hub->ShowTick(0);
     hub->ShowTick(5);
@@ -183,7 +177,7 @@ TEST_F(PandaPlayingTest, ANewAlphabetBoardComesTwoSecondsLaterAtItsOwnHeight) {
     advance(0.15);
     Alphabet* board = gameAs<Alphabet>();
     ASSERT_NE(board, nullptr);
-    EXPECT_FLOAT_EQ(board->positionY(), PandaPlaying::kNextAlphabetY);
+    EXPECT_FLOAT_EQ(board->positionY(), -110);
     EXPECT_TRUE(hub->isTouchEnabled());
     advance(0.5);
     EXPECT_FLOAT_EQ(board->scale(), 1.0f);

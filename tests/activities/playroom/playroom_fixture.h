@@ -14,6 +14,21 @@
 
 namespace playroomtest {
 
+// The playroom's own numbers, so that a wrong constant in a game fails its tests: the jigsaw's
+// tray slots, its pieces' places, where a piece waits off screen and how far above the finger
+// a dragged one floats, and a placed piece's thumbnail tag.
+inline constexpr eng::Vec2 kTray[] = {{150, 296}, {300, 296}, {480, 296}, {630, 296}};
+inline constexpr eng::Vec2 kTargets[] = {
+    {200.7f, 1055.57f}, {388.79f, 1031.58f}, {573.29f, 1054.43f}, {165.96f, 878.49f},
+    {386.4f, 876.2f},   {605.64f, 877.35f},  {198.31f, 694.55f},  {387.59f, 695.69f},
+    {573.29f, 696.83f}, {164.76f, 543.74f},  {385.2f, 517.46f},   {606.83f, 548.31f}};
+inline constexpr eng::Vec2 kPieceParking{2000, 2000};
+inline constexpr float kLift = 100;
+inline constexpr int kPlacedTag = 1;
+// A heart balloon's opacity (colour 5), and a taken heart's.
+inline constexpr uint8_t kHeartBalloon = 250;
+inline constexpr uint8_t kTakenHeart = 254;
+
 class PlayroomTest : public shelltest::ShellTest {
   protected:
     void SetUp() override {
@@ -59,12 +74,16 @@ class PlayroomTest : public shelltest::ShellTest {
     T* gameAs() const {
         return dynamic_cast<T*>(hub->openGame());
     }
+    // Toy k of the room and its tick, 1 to 4 (1 opens the alphabet, 2 the jigsaw, 3 the
+    // origami, 4 the balloons).
+    eng::Sprite* toy(int k) const { return named<eng::Sprite>("toy", k, hub); }
+    eng::Sprite* tick(int k) const { return named<eng::Sprite>("tick", k, hub); }
 
     // Taps toy k once it is out of its tap lock, and lets its game grow in (0.5 s).
     template <class T>
     T* openToy(int k) {
-        EXPECT_TRUE(advanceUntil([this, k] { return hub->toy(k)->runningActionCount() == 1; }, 2));
-        tapNode(hub->toy(k));
+        EXPECT_TRUE(advanceUntil([this, k] { return toy(k)->runningActionCount() == 1; }, 2));
+        tapNode(toy(k));
         advance(0.55);
         return gameAs<T>();
     }
@@ -73,7 +92,7 @@ class PlayroomTest : public shelltest::ShellTest {
     // shrinks is not taken: the game closes, and the toy is ticked, once.
     void ExpectCloseTapUnheardWhileClosing(int k, const eng::Node* game,
                                            const eng::Node* closeButton) {
-        ASSERT_TRUE(advanceUntil([this, k] { return hub->tick(k)->opacity() == 255; }, 5.0));
+        ASSERT_TRUE(advanceUntil([this, k] { return tick(k)->opacity() == 255; }, 5.0));
         const double closing = now();
         advance(0.2);
         ASSERT_GT(game->scale(), 0.f) << "still shrinking";

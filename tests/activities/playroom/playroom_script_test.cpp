@@ -38,7 +38,8 @@ TEST_P(PlayroomScriptTest, WhateverTheSeedTheGamesComeInTurnAndTheRoomCompletes)
     ASSERT_NO_FATAL_FAILURE(replayScriptFile("playroom.txt", [&] {
         frames(1);
         auto* room = screen<PandaPlaying>();
-        if (completed < 0 && room && room->tag() == PandaPlaying::kCompleteTag) completed = now();
+        // The room is tagged 2 once every toy is ticked.
+        if (completed < 0 && room && room->tag() == 2) completed = now();
     }));
     ASSERT_TRUE(waitForScreen("Scooter", 10.0));
 
