@@ -9,14 +9,16 @@
 
 namespace {
 
-using FrameRedrawTest = shelltest::ShellTest;
+// The bath, and the two first scenes where a popup stands over the breathing panda.
+class FrameRedrawTest : public shelltest::ShellTest,
+                        public ::testing::WithParamInterface<const char*> {};
 
-TEST_F(FrameRedrawTest, FramesComposedWhereTheyChangedAreThoseComposedWhole) {
+TEST_P(FrameRedrawTest, FramesComposedWhereTheyChangedAreThoseComposedWhole) {
     constexpr int kWidth = 360, kHeight = 780;
     launch({kWidth, kHeight});
     eng::PixmanCanvas canvas(kWidth, kHeight);
     int frame = 0, compared = 0;
-    ASSERT_NO_FATAL_FAILURE(replayScriptFile("bath.txt", [&] {
+    ASSERT_NO_FATAL_FAILURE(replayScriptFile(GetParam(), [&] {
         frames(1);
         // Every sixth frame, to keep the test quick: the frames between only add to what changed.
         if (++frame % 6 != 0) return;
@@ -34,7 +36,14 @@ TEST_F(FrameRedrawTest, FramesComposedWhereTheyChangedAreThoseComposedWhole) {
         ASSERT_EQ(differ, 0u) << "at " << now() << " s, first at (" << first % kWidth << ", "
                               << first / kWidth << ")";
     }));
-    EXPECT_GT(compared, 100);
+    EXPECT_GT(compared, 50);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scripts, FrameRedrawTest,
+                         ::testing::Values("bath.txt", "eating.txt", "toyrepair.txt"),
+                         [](const auto& info) {
+                             const std::string name = info.param;
+                             return name.substr(0, name.find('.'));
+                         });
 
 }  // namespace

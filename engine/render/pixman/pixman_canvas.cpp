@@ -664,8 +664,9 @@ void PixmanCanvas::compose() const {
                         break;
                     }
         }
-        // An op that finds no pair changes its box, but not where an op after it that is in
-        // both frames hides it: there both show what comes from that op on, the same ops.
+        // An op that finds no pair changes its box only where no later op of its frame hides
+        // it: under a later op found in both frames both show what comes from that op on, and
+        // a later op that changed brings its whole box anyway.
         auto addDamage = [&](std::span<const Op> list, const std::vector<bool>& same) {
             pixman_region32_t cover, part;
             pixman_region32_init(&cover);
@@ -678,10 +679,10 @@ void PixmanCanvas::compose() const {
                     pixman_region32_subtract(&part, &part, &cover);
                     pixman_region32_union(&damage, &damage, &part);
                     pixman_region32_fini(&part);
-                } else if (!s.empty() && !k.plain) {
+                }
+                if (!s.empty() && !k.plain)
                     pixman_region32_union_rect(&cover, &cover, s.x0, s.y0, unsigned(s.x1 - s.x0),
                                                unsigned(s.y1 - s.y0));
-                }
             }
             pixman_region32_fini(&cover);
         };

@@ -637,20 +637,26 @@ TEST(PixmanCanvasTest, AChangeHiddenUnderAnOpaqueInsideIsNotComposed) {
     const auto mover = gradientTexture(8, 8, 200);
     struct Frame {
         const char* name;
-        float moverX;  // the mover's left edge; the board's opaque inside is 10 to 50
-        bool board;    // drawn over the mover
+        eng::Vec2 mover;  // its corner; the board's opaque inside is about 10 to 50 each way
+        bool board;       // drawn over the mover
         bool composesNothing;
     };
-    const Frame frames[] = {{"first", 20, true, false},        {"moved beneath", 24, true, true},
-                            {"moved again", 30, true, true},   {"partly out", 46, true, false},
-                            {"back beneath", 22, true, false}, {"still", 22, true, true},
-                            {"uncovered", 26, false, false},   {"covered again", 28, true, false}};
+    const Frame frames[] = {{"first", {20, 30}, true, false},
+                            {"moved beneath", {24, 30}, true, true},
+                            {"moved again", {30, 30}, true, true},
+                            {"partly out", {46, 30}, true, false},
+                            {"back beneath", {22, 30}, true, false},
+                            {"still", {22, 30}, true, true},
+                            {"under a see-through corner", {8, 8}, true, false},
+                            {"along the corner", {9, 8}, true, false},
+                            {"uncovered", {26, 30}, false, false},
+                            {"covered again", {28, 30}, true, false}};
     PixmanCanvas c(64, 64);
     for (const Frame& f : frames) {
         auto frame = [&](PixmanCanvas& canvas) {
             canvas.beginFrame();
             canvas.clear({0, 0, 60, 255});
-            draw(canvas, *mover, Affine::translation(f.moverX, 30));
+            draw(canvas, *mover, Affine::translation(f.mover.x, f.mover.y));
             if (f.board) draw(canvas, *board, Affine::translation(8, 8));
             return canvas.pixelVector();
         };
