@@ -120,6 +120,35 @@ int BlackEdgePixels(const eng::FrameImage& frame) {
     return black;
 }
 
+// The screen edges (top, bottom, right) along which the outermost pixel is markedly darker than
+// the one two in, over most of the edge: a picture that ends exactly on the screen's edge, its
+// last pixel blended over black, a seam a tablet or a tall phone shows as a dark line. A picture
+// of the scene that only crosses the edge darkens a few of its pixels, not most of them.
+std::vector<std::string> SeamEdges(const eng::FrameImage& frame) {
+    const auto level = [&](int x, int y) {
+        const uint32_t p = frame.pixel(x, y);
+        return int(p >> 16 & 0xFF) + int(p >> 8 & 0xFF) + int(p & 0xFF);
+    };
+    const auto seam = [&](int n, auto edgeLevel, auto innerLevel) {
+        int darker = 0;
+        for (int i = 0; i < n; ++i)
+            darker += innerLevel(i) - edgeLevel(i) > 24;
+        return darker * 2 > n;
+    };
+    const int w = frame.width, h = frame.height;
+    std::vector<std::string> seams;
+    if (seam(
+            w, [&](int x) { return level(x, 0); }, [&](int x) { return level(x, 2); }))
+        seams.push_back("top");
+    if (seam(
+            w, [&](int x) { return level(x, h - 1); }, [&](int x) { return level(x, h - 3); }))
+        seams.push_back("bottom");
+    if (seam(
+            h, [&](int y) { return level(w - 1, y); }, [&](int y) { return level(w - 3, y); }))
+        seams.push_back("right");
+    return seams;
+}
+
 void PrintTo(const Case& c, std::ostream* out) {
     *out << c.script << " on " << c.screen;
 }
@@ -201,6 +230,8 @@ TEST_P(GoldenTest, EachStageLooksAsItsReferenceAndFillsTheScreen) {
         const eng::FrameImage frame = eng::captureFrame();
         EXPECT_EQ(BlackEdgePixels(frame), 0)
             << stage.name << " on " << c.screen << ": the screen's edge shows black";
+        EXPECT_EQ(SeamEdges(frame), std::vector<std::string>{})
+            << stage.name << " on " << c.screen << ": a dark seam along the screen's edge";
         Check(stage.name, frame);
     }
 }
