@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/render/missing_asset.h"
+#include "engine/sound_file.h"
 
 namespace eng {
 
@@ -19,6 +23,8 @@ struct EffectIds {
     unsigned allStoppedBelow = 1;
     std::set<unsigned> stopped;
     std::set<std::string> missingLogged;
+    // Sounds looked at once, and those found damaged (never handed to the backend).
+    std::set<std::string> looked, damaged;
 };
 
 EffectIds& ids() {
@@ -32,12 +38,24 @@ std::string number(float v) {
     return buf;
 }
 
-// The file's full path, or empty after logging a missing one (once per name).
+// The file's full path, or empty after logging a missing or damaged one (once per name). A
+// sound is looked at the first time it is asked for, whether or not the backend plays it.
 std::string resolve(const std::string& file) {
     std::string path = Files::get().fullPath(file);
-    if (path.empty() && ids().missingLogged.insert(file).second)
-        log("missing asset: %s", file.c_str());
-    return path;
+    if (path.empty()) {
+        if (ids().missingLogged.insert(file).second) log("missing asset: %s", file.c_str());
+        return path;
+    }
+    if (ids().looked.insert(file).second) {
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        const std::string problem = in.bad() ? "cannot be read" : soundFileProblem(bytes);
+        if (!problem.empty()) {
+            ids().damaged.insert(file);
+            detail::reportBadAsset(file, problem);
+        }
+    }
+    return ids().damaged.count(file) ? std::string() : path;
 }
 
 }  // namespace
@@ -108,6 +126,8 @@ void Audio::reset() {
     ids().allStoppedBelow = nextId_;
     ids().stopped.clear();
     ids().missingLogged.clear();
+    ids().looked.clear();
+    ids().damaged.clear();
     musicVolume_ = 1.f;
     effectsVolume_ = 1.f;
 }

@@ -157,11 +157,20 @@ TEST_F(Headless, AScriptErrorStopsBeforeTheGameStarts) {
 }
 
 TEST_F(Headless, ADamagedAssetFailsTheRunAsAMissingOneDoes) {
-    for (const char* file : {"arial.ttf", "Loading_BG.png"}) {
-        SCOPED_TRACE(file);
+    // The music, played at launch, also cut short inside a frame: the silent audio of a headless
+    // run never decodes it, yet the run must name it.
+    const std::string music = slurp(std::string(BRIMWELL_ASSET_DIR) + "/MUSIC.mp3");
+    ASSERT_GT(music.size(), 2000u);
+    const std::pair<const char*, std::string> cases[] = {
+        {"arial.ttf", "damaged"}, {"Loading_BG.png", "damaged"},
+        {"MUSIC.mp3", "damaged"}, {"MUSIC.mp3", music.substr(0, 1999)},
+        {"MUSIC.mp3", ""},
+    };
+    for (const auto& [file, content] : cases) {
+        SCOPED_TRACE(std::string(file) + ", " + std::to_string(content.size()) + " bytes");
         fs::remove_all(path("assets"));
         fs::create_directories(path("assets"));
-        write(std::string("assets/") + file, "damaged");
+        write(std::string("assets/") + file, content);
         const Outcome r = runHeadless("--writable " + path("w") + " --assets " + path("assets") +
                                       " --until 0.5 --trace " + path("trace.txt"));
         EXPECT_EQ(r.status, 5) << r.out;

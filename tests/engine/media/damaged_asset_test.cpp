@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio.h"
 #include "engine/label.h"
 #include "engine/particles.h"
 #include "engine/render/missing_asset.h"
@@ -89,6 +90,13 @@ TEST_F(DamagedAssetTest, IsNamedOnceWithItsReasonAndNeverAsMissing) {
          {{"figure.json", kFigure}, {"other.atlas", "arm a.png\n"}},
          figure("figure.json", "other.atlas"),
          "bad asset: other.atlas: no region body"},
+        {"a sound that is no sound",
+         {{"broken.mp3", "not a sound"}},
+         [] {
+             eng::Audio::get().playEffect("broken.mp3");
+             eng::Audio::get().playBackgroundMusic("broken.mp3");
+         },
+         "bad asset: broken.mp3: no audio frames"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

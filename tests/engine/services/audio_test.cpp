@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/sound_file.h"
 #include "tests/engine/services/temp_dir.h"
 
 namespace {
@@ -50,7 +52,8 @@ class AudioTest : public ::testing::Test {
   protected:
     void SetUp() override {
         for (const char* name : {"tap.mp3", "music.mp3"})
-            std::ofstream(dir_.path() / name) << "x";
+            std::filesystem::copy_file(std::string(BRIMWELL_ASSET_DIR) + "/TapSound.mp3",
+                                       dir_.path() / name);
         eng::Files::get().addSearchPath(dir_.path().string());
         eng::Audio::get().reset();
         eng::Trace::get().clear();
@@ -155,6 +158,28 @@ TEST_F(AudioTest, MissingSoundIsLoggedOnceAndStillTraced) {
     EXPECT_EQ(eng::Trace::get().find("sfx", "nowhere.mp3").size(), 2u);
     audio().stopEffect(a);  // a missing sound's id is still live for the game
     EXPECT_EQ(eng::Trace::get().find("sfx-stop").size(), 1u);
+}
+
+// The check that names a damaged sound must take every sound that plays: each of the pack's, and
+// one wrapped in the tags a sound editor adds (ID3v2 before the frames, ID3v1 after them).
+TEST(SoundFile, EverySoundOfThePackAndATaggedOneIsTakenWhole) {
+    auto read = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    };
+    int sounds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(BRIMWELL_ASSET_DIR)) {
+        if (entry.path().extension() != ".mp3") continue;
+        ++sounds;
+        EXPECT_EQ(eng::soundFileProblem(read(entry.path())), "") << entry.path();
+    }
+    EXPECT_GT(sounds, 40);
+    const std::string music = read(std::string(BRIMWELL_ASSET_DIR) + "/MUSIC.mp3");
+    const std::string id3v2 = std::string("ID3\x04\0\0\0\0\x01\x05", 10) + std::string(133, 'x');
+    const std::string id3v1 = "TAG" + std::string(125, ' ');
+    EXPECT_EQ(eng::soundFileProblem(id3v2 + music + id3v1), "");
+    EXPECT_NE(eng::soundFileProblem(id3v2 + music.substr(0, 300)), "");
+    EXPECT_NE(eng::soundFileProblem(id3v2), "");
 }
 
 // A short mono 16-bit WAV of silence.
