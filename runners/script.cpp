@@ -67,6 +67,28 @@ using Kind = ScriptEvent::Kind;
 // Deep enough for any sensible nesting, shallow enough to stop a script that includes itself.
 constexpr int kMaxIncludeDepth = 8;
 
+// A script's lines are short (a recording's some forty characters); a line longer than this is
+// no script (a device such as /dev/zero, a binary file) and is refused, not read on without end.
+constexpr size_t kLongestLine = size_t{4} << 20;
+
+// The next line into `line`, false at the end of the input; `tooLong` when the line is longer
+// than kLongestLine, of which only that much has been read.
+bool readLine(std::istream& input, std::string& line, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    std::streambuf* buf = input.rdbuf();
+    if (!buf) return false;
+    for (int c = buf->sbumpc(); c != std::char_traits<char>::eof(); c = buf->sbumpc()) {
+        if (c == '\n') return true;
+        if (line.size() == kLongestLine) {
+            tooLong = true;
+            return true;
+        }
+        line += static_cast<char>(c);
+    }
+    return !line.empty();
+}
+
 ParsedScript parse(std::istream& input, double frame, const std::string& baseDir, int depth,
                    size_t most, size_t used);
 
@@ -113,8 +135,11 @@ ParsedScript parse(std::istream& input, double frame, const std::string& baseDir
         result.events.clear();
         return result;
     };
-    while (std::getline(input, raw)) {
+    bool tooLong = false;
+    while (readLine(input, raw, tooLong)) {
         ++lineNo;
+        if (tooLong)
+            return fail("longer than " + std::to_string(kLongestLine) + " characters: no script");
         // The mark some editors put before UTF-8 text is no word of the script.
         if (lineNo == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
         if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);

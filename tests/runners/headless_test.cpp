@@ -195,6 +195,7 @@ TEST_F(Headless, BadOptionsAreRefused) {
         {"--until 2 --screenshot 3:" + path("x.png"),
          "--screenshot at 3 s is after the run's end (2 s)"},
         {"--script " + path("a-folder"), "it is a folder"},
+        {"--script /dev/zero", "line 1: longer than 4194304 characters"},
         {"--writable " + path("a-file"), "for --writable (a folder)"},
         {"--assets " + path("a-file"), "for --assets (a folder)"},
         {"--" + longWord, "unknown option --www"},
