@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -149,6 +150,41 @@ std::vector<std::string> SeamEdges(const eng::FrameImage& frame) {
     return seams;
 }
 
+// The large pictures shown (a popup's panel, a game's board: wider than half the content area
+// yet smaller than the screen both ways, so neither a background nor a table) that stand mostly
+// on the screen but are cut by its edge: a child would see such a panel run off the screen.
+// What is parked off the screen, or slides along a strip, shows little or nothing of itself.
+std::vector<std::string> PanelsCutByTheScreen() {
+    const eng::Size screen = eng::director().designSize();
+    std::vector<std::string> cut;
+    std::function<void(const eng::Node*)> walk = [&](const eng::Node* node) {
+        if (!node->isVisible() || node->opacity() == 0) return;
+        const auto* sprite = dynamic_cast<const eng::Sprite*>(node);
+        if (sprite && sprite->texture()) {
+            const eng::Size size = node->contentSize();
+            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+            for (const eng::Vec2 corner :
+                 {eng::Vec2{0, 0}, eng::Vec2{size.width, 0}, eng::Vec2{0, size.height},
+                  eng::Vec2{size.width, size.height}}) {
+                const eng::Vec2 p = node->convertToWorldSpace(corner);
+                x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+                x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+            }
+            const float w = x1 - x0, h = y1 - y0;
+            const float shownW = std::min(x1, screen.width) - std::max(x0, 0.0f);
+            const float shownH = std::min(y1, screen.height) - std::max(y0, 0.0f);
+            const bool panel = w > 384 && w < screen.width && h < screen.height;
+            const bool mostlyShown = shownW > 0 && shownH > 0 && shownW * shownH > 0.75f * w * h;
+            if (panel && mostlyShown && shownW * shownH < w * h - 2 * (w + h))
+                cut.push_back(sprite->texture()->name());
+        }
+        for (const eng::Node* child : node->children())
+            walk(child);
+    };
+    if (const eng::Node* scene = eng::director().runningScene()) walk(scene);
+    return cut;
+}
+
 void PrintTo(const Case& c, std::ostream* out) {
     *out << c.script << " on " << c.screen;
 }
@@ -232,6 +268,8 @@ TEST_P(GoldenTest, EachStageLooksAsItsReferenceAndFillsTheScreen) {
             << stage.name << " on " << c.screen << ": the screen's edge shows black";
         EXPECT_EQ(SeamEdges(frame), std::vector<std::string>{})
             << stage.name << " on " << c.screen << ": a dark seam along the screen's edge";
+        EXPECT_EQ(PanelsCutByTheScreen(), std::vector<std::string>{})
+            << stage.name << " on " << c.screen << ": a panel runs off the screen";
         Check(stage.name, frame);
     }
 }
