@@ -50,18 +50,31 @@ PictureBoxes measurePicture(std::span<const uint32_t> pixels, int width, int hei
     std::vector<uint8_t> opaqueBlock(size_t(gw) * size_t(gh), 1);
     PictureBox seen{width, height, 0, 0};
     for (int y = 0; y < height; ++y) {
+        const uint32_t* row = pixels.data() + size_t(y) * size_t(width);
         uint8_t* blocks = opaqueBlock.data() + size_t(y / kBlock) * size_t(gw);
-        int first = width, last = -1;
-        for (int x = 0; x < width; ++x) {
-            const uint32_t a = at(x, y);
-            if (a != 0) {
-                first = std::min(first, x);
-                last = x;
+        // A block's pixels are all opaque when the alpha of their bitwise AND is, and all
+        // transparent when that of their OR is 0.
+        int firstBlock = -1, lastBlock = -1;
+        for (int bx = 0; bx < gw; ++bx) {
+            const int x0 = bx * kBlock, x1 = std::min(x0 + kBlock, width);
+            uint32_t all = ~0u, any = 0;
+            for (int x = x0; x < x1; ++x) {
+                all &= row[x];
+                any |= row[x];
             }
-            if (a != 0xff) blocks[x / kBlock] = 0;
+            if ((all >> 24) != 0xff) blocks[bx] = 0;
+            if ((any >> 24) != 0) {
+                if (firstBlock < 0) firstBlock = bx;
+                lastBlock = bx;
+            }
         }
-        if (last < 0) continue;
-        seen = {std::min(seen.x0, first), std::min(seen.y0, y), std::max(seen.x1, last + 1), y + 1};
+        if (firstBlock < 0) continue;
+        int first = firstBlock * kBlock, last = std::min((lastBlock + 1) * kBlock, width);
+        while ((row[first] >> 24) == 0)
+            ++first;
+        while ((row[last - 1] >> 24) == 0)
+            --last;
+        seen = {std::min(seen.x0, first), std::min(seen.y0, y), std::max(seen.x1, last), y + 1};
     }
     if (seen.empty()) return boxes;
     boxes.visible = seen;
