@@ -246,6 +246,42 @@ std::vector<pixman_box32_t> clipSpans(std::span<const pixman_box32_t> spans, int
     return out;
 }
 
+// A large upright box of the pixels (before the translation) that a picture turned through lin
+// fills from its opaque source pixels alone: whose filter reads only pixels of `inner`. Empty if
+// there is none worth having.
+Box uprightInside(const Mat& lin, const Box& inner) {
+    // The filter reads the two pixels around a sample half a source pixel in from the edges;
+    // the rest is room for pixman's fixed point.
+    constexpr double kIn = 0.5 + 0.25;
+    const double hw = 0.5 * (inner.x1 - inner.x0) - kIn, hh = 0.5 * (inner.y1 - inner.y0) - kIn;
+    const double det = lin.a * lin.d - lin.b * lin.c;
+    if (hw <= 0 || hh <= 0 || !(std::fabs(det) > 1e-9)) return {};
+    // A frame offset (u, v) from the centre is (ia u + ic v, ib u + id v) in source pixels: an
+    // upright box of half sizes (bw, bh) lies inside when |ia| bw + |ic| bh <= hw and
+    // |ib| bw + |id| bh <= hh. Of the boxes either bound allows at its best and the one both
+    // bound, the largest that both allow.
+    const double ia = std::fabs(lin.d / det), ic = std::fabs(lin.c / det);
+    const double ib = std::fabs(lin.b / det), id = std::fabs(lin.a / det);
+    auto fits = [&](double bw, double bh) {
+        return bw > 0 && bh > 0 && ia * bw + ic * bh <= hw * (1 + 1e-9) &&
+               ib * bw + id * bh <= hh * (1 + 1e-9);
+    };
+    double bestW = 0, bestH = 0;
+    auto consider = [&](double bw, double bh) {
+        if (fits(bw, bh) && bw * bh > bestW * bestH) bestW = bw, bestH = bh;
+    };
+    if (ia > 0 && ic > 0) consider(hw / (2 * ia), hw / (2 * ic));
+    if (ib > 0 && id > 0) consider(hh / (2 * ib), hh / (2 * id));
+    const double both = ia * id - ic * ib;
+    if (std::fabs(both) > 1e-12) consider((hw * id - ic * hh) / both, (ia * hh - ib * hw) / both);
+    if (bestW * bestH < 1) return {};
+    double cx, cy;
+    lin.apply(0.5 * (inner.x0 + inner.x1), 0.5 * (inner.y0 + inner.y1), cx, cy);
+    // The pixels whose centres lie in the box.
+    return {int(std::ceil(cx - bestW - 0.5)), int(std::ceil(cy - bestH - 0.5)),
+            int(std::floor(cx + bestW - 0.5)) + 1, int(std::floor(cy + bestH - 0.5)) + 1};
+}
+
 // Transforms beyond this many pixels do not fit pixman's fixed point and show nothing useful.
 constexpr double kFarAway = 1 << 24;
 
@@ -548,6 +584,8 @@ void PixmanCanvas::drawTexture(const Texture& texture, Rect src, Rect dst, const
             const Box covered{int(std::ceil(x0 - 0.5)), int(std::ceil(y0 - 0.5)),
                               int(std::floor(x1 - 0.5)) + 1, int(std::floor(y1 - 0.5)) + 1};
             if (x1 > x0 && y1 > y0) op.solid = intersect(covered, op.box);
+        } else if (!inner.empty()) {
+            op.solid = intersect(uprightInside(lin, inner).shifted(ox, oy), op.box);
         }
     }
     if (op.box.empty()) return;

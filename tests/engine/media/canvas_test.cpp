@@ -543,6 +543,10 @@ TEST(PixmanCanvasTest, APictureWithSeeThroughCornersHidesOnlyUnderItsOpaqueInsid
          Affine::translation(10, 10) * Affine::scaling(1.5f, 1.5f),
          Affine::translation(30, 28),
          {12, 12}},
+        {"turned",
+         Affine::translation(30, 30) * Affine::rotationCW(8) * Affine::translation(-20, -15),
+         Affine::translation(27, 26),
+         {11, 16}},
     };
     for (const Case& k : cases) {
         size_t drawn[2] = {};
@@ -605,6 +609,15 @@ TEST(PixmanCanvasTest, SeeThroughCornersGiveWhatAPlainCompositionGives) {
         {"flipped", Affine::translation(50, 40) * Affine::scaling(-1.3f, -1.3f), 255, white,
          BlendMode::Normal},
         {"turned", Affine::translation(30, 10) * Affine::rotationCW(20), 255, white,
+         BlendMode::Normal},
+        {"turned a little", Affine::translation(9.5f, 7) * Affine::rotationCW(3), 255, white,
+         BlendMode::Normal},
+        {"turned and stretched",
+         Affine::translation(25, 5) * Affine::rotationCW(-35) * Affine::scaling(0.7f, 1.8f), 255,
+         white, BlendMode::Normal},
+        {"a quarter turn", Affine::translation(40, 6) * Affine::rotationCW(90), 255, white,
+         BlendMode::Normal},
+        {"turned and faded", Affine::translation(30, 10) * Affine::rotationCW(20), 90, white,
          BlendMode::Normal},
         {"faded", Affine::translation(9, 7) * Affine::scaling(1.2f, 1.2f), 140, white,
          BlendMode::Normal},
