@@ -6,6 +6,7 @@
 // host starts it, in a real JVM.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -90,7 +91,7 @@ void timeFrames(benchmark::State& state, double settle, Between between) {
         benchmark::DoNotOptimize(canvas.pixels()[kWidth * kHeight / 2]);
     }
     Clock::duration update{}, picture{};
-    size_t drawn = 0;
+    size_t drawn = 0, kept = 0;
     int frame = 0;
     for (auto _ : state) {
         between(game, frame++);
@@ -102,6 +103,7 @@ void timeFrames(benchmark::State& state, double settle, Between between) {
         update += t1 - t0;
         picture += Clock::now() - t1;
         drawn += canvas.composedPixels();
+        kept = std::max(kept, canvas.keptPixels());
         // Long runs keep the trace's memory in bounds.
         eng::Trace::get().clear();
     }
@@ -113,6 +115,8 @@ void timeFrames(benchmark::State& state, double settle, Between between) {
     // The share of the screen composed, on average.
     state.counters["drawn_%"] =
         100.0 * double(drawn) / double(state.iterations()) / (double(kWidth) * kHeight);
+    // The most the canvas kept of transformed pictures between frames.
+    state.counters["kept_MiB"] = double(kept) * 4 / (1 << 20);
     state.SetLabel(kActivities[level]);
 }
 

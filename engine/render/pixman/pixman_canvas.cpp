@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <span>
 #include <unordered_map>
 
@@ -285,6 +286,42 @@ Box uprightInside(const Mat& lin, const Box& inner) {
 // Transforms beyond this many pixels do not fit pixman's fixed point and show nothing useful.
 constexpr double kFarAway = 1 << 24;
 
+// A turned picture is turned by a whole number of steps about its centre, each step fine enough
+// that no pixel of it moves by more than half a pixel (as much as rounding its place moves it),
+// and its scale and slant are rounded to pixman's precision: a picture that turns to and fro
+// (a breathing arm) comes back to the same few turns, each the same picture every time it
+// comes back, where the turns the animation computes hardly ever repeat.
+void snapTurn(Mat& m, int sw, int sh) {
+    if (std::fabs(m.b) < 1e-6 && std::fabs(m.c) < 1e-6) return;
+    const double cx = 0.5 * sw, cy = 0.5 * sh;
+    const double reach = std::max(std::hypot(m.a * cx + m.c * cy, m.b * cx + m.d * cy),
+                                  std::hypot(m.a * cx - m.c * cy, m.b * cx - m.d * cy));
+    if (!(reach >= 1 && reach < kFarAway)) return;
+    const double step = std::ldexp(1.0, -int(std::ceil(std::log2(reach))));
+    // m = turn(angle) * [scale, slant; 0, height]
+    const double angle = std::atan2(m.b, m.a);
+    const double cs = std::cos(angle), sn = std::sin(angle);
+    auto fine = [](double v) { return std::ldexp(std::round(std::ldexp(v, 16)), -16); };
+    const double scale = fine(std::hypot(m.a, m.b));
+    const double slant = fine(cs * m.c + sn * m.d), height = fine(cs * m.d - sn * m.c);
+    // Steps from the nearest quarter turn, which stays exact (and its pixels whole).
+    const double quarters = std::round(angle / (std::numbers::pi / 2));
+    const double rest = std::round((angle - quarters * (std::numbers::pi / 2)) / step) * step;
+    static constexpr double kQuarterCos[] = {1, 0, -1, 0}, kQuarterSin[] = {0, 1, 0, -1};
+    const int q = int(quarters) & 3;
+    const double rc = std::cos(rest), rs = std::sin(rest);
+    const double tc = kQuarterCos[q] * rc - kQuarterSin[q] * rs;
+    const double ts = kQuarterSin[q] * rc + kQuarterCos[q] * rs;
+    double px, py;
+    m.apply(cx, cy, px, py);
+    m.a = tc * scale;
+    m.b = ts * scale;
+    m.c = tc * slant - ts * height;
+    m.d = ts * slant + tc * height;
+    m.tx = px - (m.a * cx + m.c * cy);
+    m.ty = py - (m.b * cx + m.d * cy);
+}
+
 size_t mixHash(size_t h, size_t v) {
     return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
 }
@@ -372,6 +409,7 @@ struct PixmanCanvas::TransformCache {
         Box kept;
         std::vector<pixman_box32_t> spans;
         uint64_t firstFrame = 0, lastFrame = 0;
+        bool turned = false;
     };
 
     static Key keyOf(const Op& op) {
@@ -385,9 +423,16 @@ struct PixmanCanvas::TransformCache {
         return op.key.blend == BlendMode::Additive ? op.key.opacity : 255;
     }
 
+    // Lets go of what the frame that ended did not draw, except turned pictures, which may
+    // come back (a turn to and fro passes the same turns again): of those, the most recently
+    // drawn are kept, up to `waiting` pixels, for up to kTurnsKeptFor frames.
+    void release(uint64_t frame, size_t waiting);
+    static constexpr uint64_t kTurnsKeptFor = 600;  // ten seconds at 60 frames a second
+
     std::unordered_map<Key, Entry, KeyHash> entries;
     size_t pixels = 0;
     uint64_t frame = 0;
+    size_t resampled = 0;  // by the last compose
 };
 
 struct PixmanCanvas::Composer {
@@ -450,14 +495,32 @@ void PixmanCanvas::beginFrame() {
     Composer& k = *composer_;
     k.ops.clear();
     k.applied = 0;
-    const uint64_t frame = ++k.cache.frame;
-    // Whatever was not drawn in the last frame is likely gone: let it go.
-    for (auto it = k.cache.entries.begin(); it != k.cache.entries.end();) {
-        if (it->second.lastFrame + 1 < frame) {
-            k.cache.pixels -= it->second.size;
-            it = k.cache.entries.erase(it);
-        } else {
+    // Turns waiting to come back hold at most a frame's worth of pixels.
+    k.cache.release(++k.cache.frame, size_t(width_) * size_t(height_));
+}
+
+void PixmanCanvas::TransformCache::release(uint64_t now, size_t waiting) {
+    std::vector<std::pair<uint64_t, const Key*>> turns;  // last drawn, newest first
+    for (auto it = entries.begin(); it != entries.end();) {
+        const Entry& e = it->second;
+        const bool drawn = e.lastFrame + 1 >= now;
+        if (drawn || (e.turned && e.lastFrame + kTurnsKeptFor >= now)) {
+            if (!drawn) turns.emplace_back(e.lastFrame, &it->first);
             ++it;
+        } else {
+            pixels -= e.size;
+            it = entries.erase(it);
+        }
+    }
+    std::sort(turns.begin(), turns.end(),
+              [](const auto& x, const auto& y) { return x.first > y.first; });
+    size_t held = 0;
+    for (const auto& [last, key] : turns) {
+        auto it = entries.find(*key);
+        held += it->second.size;
+        if (held > waiting) {
+            pixels -= it->second.size;
+            entries.erase(it);
         }
     }
 }
@@ -492,6 +555,11 @@ size_t PixmanCanvas::keptPixels() const {
     return composer_->cache.pixels;
 }
 
+size_t PixmanCanvas::resampledPixels() const {
+    compose();
+    return composer_->cache.resampled;
+}
+
 void PixmanCanvas::drawTexture(const Texture& texture, Rect src, Rect dst, const Affine& toFrame,
                                uint8_t opacity, Color3 tint, BlendMode blend) {
     if (!image_ || opacity == 0) return;
@@ -514,6 +582,8 @@ void PixmanCanvas::drawTexture(const Texture& texture, Rect src, Rect dst, const
     const double det = forward.a * forward.d - forward.b * forward.c;
     if (!std::isfinite(det) || std::fabs(det) < 1e-9) return;
     if (!(std::fabs(forward.tx) < kFarAway && std::fabs(forward.ty) < kFarAway)) return;
+    const bool turning = std::fabs(forward.b) > 1e-6 || std::fabs(forward.c) > 1e-6;
+    snapTurn(forward, sw, sh);
     // The picture's corner goes to a pixel's corner: a picture that moves by a fraction of a
     // pixel is then the same picture one pixel on (or not moved at all), not a new one to
     // resample, and one that is not scaled or turned is copied.
@@ -595,6 +665,8 @@ void PixmanCanvas::drawTexture(const Texture& texture, Rect src, Rect dst, const
         auto [it, first] = cache.entries.try_emplace(TransformCache::keyOf(op));
         if (first) it->second.firstFrame = cache.frame;
         it->second.lastFrame = cache.frame;
+        // (Also when the turn came to none: it is one of a turning picture's turns.)
+        it->second.turned = it->second.turned || turning;
     }
     composer_->ops.push_back(op);
 }
@@ -760,6 +832,7 @@ void PixmanCanvas::compose() const {
     pixman_region32_fini(&damage);
 
     k.composed = 0;
+    k.cache.resampled = 0;
     for (size_t i = 0; i < ops.size(); ++i) {
         if (clips[i].empty()) continue;
         const Op& op = ops[i];
@@ -859,11 +932,15 @@ void PixmanCanvas::Composer::drawPicture(pixman_image_t* frame, int width, int h
     const bool plainOver =
         key.blend == BlendMode::Normal && key.tint == colors::white && key.opacity == 255;
     const size_t budget = 4 * size_t(width) * size_t(height);  // four frames' worth
-    const bool keep =
-        entry.firstFrame < cache.frame && cache.pixels - entry.size + visible.area() <= budget;
+    // A turned one is kept from its first sight: it is resampled into an image either way, and
+    // its turn may come back.
+    const bool keep = (entry.turned || entry.firstFrame < cache.frame) &&
+                      cache.pixels - entry.size + visible.area() <= budget;
     if (!keep && plainOver && !turned) {
         const std::vector<pixman_box32_t> spans = pictureSpans(lin, sw, sh, visible);
         const std::vector<pixman_box32_t> boxes = clipSpans(spans, ox, oy, clip);
+        for (const pixman_box32_t& b : boxes)
+            cache.resampled += size_t(b.x2 - b.x1) * size_t(b.y2 - b.y1);
         blendOnto(frame, source, -ox, -oy, boxes, solid, 255, colors::white, key.blend);
         pixman_image_unref(source);
         return;
@@ -902,6 +979,7 @@ void PixmanCanvas::Composer::drawPicture(pixman_image_t* frame, int width, int h
             filled.push_back({b.x1 - ox, b.y1 - oy, b.x2 - ox, b.y2 - oy});
     for (const pixman_box32_t& b : keep ? spans : filled) {
         uint32_t* const first = bits + size_t(b.y1 - area.y0) * size_t(w) + size_t(b.x1 - area.x0);
+        cache.resampled += size_t(b.x2 - b.x1) * size_t(b.y2 - b.y1);
         if (turned)
             for (int y = b.y1; y < b.y2; ++y)
                 resampleBilinearRow(source, fixed, b.x1, y, b.x2 - b.x1,

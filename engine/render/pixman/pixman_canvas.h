@@ -66,6 +66,9 @@ class PixmanCanvas : public Canvas {
     Rect changedArea() const;
     // Pixels of transformed pictures kept for the next frame.
     size_t keptPixels() const;
+    // Pixels of transformed pictures the last compose resampled (the others it took from kept
+    // ones).
+    size_t resampledPixels() const;
 
     struct Op;  // one recorded draw
   private:
