@@ -31,71 +31,54 @@ const char* kUsage =
 
 int main(int argc, char** argv) {
     runner::SessionOptions options;
-    std::string scriptFile, replayFile, recordFile, traceFile;
+    runner::CommonArgs common;
+    std::string scriptFile;
     double until = -1;
-    bool screenGiven = false;
-    runner::Shots shots;
+    const int status =
+        runner::readCommandLine(argc, argv, "brimwell-headless", kUsage, options, common,
+                                [&](runner::ArgReader& args, const std::string& flag) {
+                                    using runner::SharedFlag;
+                                    std::string v;
+                                    if (flag == "--until") {
+                                        if (!args.value(flag, v) || !runner::parseSeconds(v, until))
+                                            return SharedFlag::Bad;
+                                    } else if (flag == "--script") {
+                                        if (!args.value(flag, scriptFile)) return SharedFlag::Bad;
+                                    } else if (flag == "--host") {
+                                        std::pair<std::string, std::string> kv;
+                                        if (!args.value(flag, v) || !runner::parseKeyValue(v, kv))
+                                            return SharedFlag::Bad;
+                                        options.host.push_back(kv);
+                                    } else if (flag == "--assets") {
+                                        std::error_code ec;
+                                        if (!args.value(flag, options.assets) ||
+                                            !std::filesystem::is_directory(options.assets, ec))
+                                            return SharedFlag::Bad;
+                                    } else if (flag == "--check-jni") {
+                                        options.checkJni = true;
+                                    } else {
+                                        return SharedFlag::NotOne;
+                                    }
+                                    return SharedFlag::Read;
+                                });
+    if (status >= 0) return status;
 
-    runner::ArgReader args(argc, argv);
-    while (args.more()) {
-        const std::string flag = args.next();
-        screenGiven = screenGiven || flag == "--screen";
-        const runner::SharedFlag shared = runner::readSharedFlag(args, flag, options, traceFile);
-        if (shared == runner::SharedFlag::Bad) return args.fail(kUsage);
-        if (shared == runner::SharedFlag::Read) continue;
-        std::string v;
-        if (flag == "--help" || flag == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (flag == "--replay") {
-            if (!args.value(flag, replayFile)) return args.fail(kUsage);
-        } else if (flag == "--record") {
-            if (!args.value(flag, recordFile)) return args.fail(kUsage);
-        } else if (flag == "--until") {
-            if (!args.value(flag, v) || !runner::parseSeconds(v, until)) return args.fail(kUsage);
-        } else if (flag == "--script") {
-            if (!args.value(flag, scriptFile)) return args.fail(kUsage);
-        } else if (flag == "--screenshot") {
-            if (!args.value(flag, v) || !shots.add(v)) return args.fail(kUsage);
-        } else if (flag == "--host") {
-            std::pair<std::string, std::string> kv;
-            if (!args.value(flag, v) || !runner::parseKeyValue(v, kv)) return args.fail(kUsage);
-            options.host.push_back(kv);
-        } else if (flag == "--assets") {
-            std::error_code ec;
-            if (!args.value(flag, options.assets) ||
-                !std::filesystem::is_directory(options.assets, ec))
-                return args.fail(kUsage);
-        } else if (flag == "--check-jni") {
-            options.checkJni = true;
-        } else {
-            std::fprintf(stderr, "brimwell-headless: unknown option %s\n%s",
-                         runner::cut(flag).c_str(), kUsage);
-            return 2;
-        }
-    }
-
-    if (!scriptFile.empty() && !replayFile.empty()) {
+    if (!scriptFile.empty() && !common.replayFile.empty()) {
         std::fprintf(stderr, "brimwell-headless: --script and --replay do not go together\n");
         return 2;
     }
     runner::ParsedScript script;
     runner::TempFolder replayFolder;
-    if (!replayFile.empty()) {
-        runner::Recording recording = runner::readRecording(replayFile, kFrame);
-        if (!recording.error.empty()) {
-            std::fprintf(stderr, "brimwell-headless: %s: %s\n", replayFile.c_str(),
-                         recording.error.c_str());
-            return 2;
-        }
+    if (!common.replayFile.empty()) {
+        runner::Recording recording;
+        if (const int failed = runner::loadReplay("brimwell-headless", common, kFrame, options,
+                                                  replayFolder, recording);
+            failed >= 0)
+            return failed;
         script = std::move(recording.script);
-        if (!runner::replayOptions(recording.header, screenGiven, options, replayFolder)) {
-            std::fprintf(stderr, "brimwell-headless: cannot make a writable folder\n");
-            return 3;
-        }
         // A shot at the end is taken after the session's last frame, not after one more.
         if (until < 0 && recording.header.end >= 0)
-            until = std::max(recording.header.end, shots.last());
+            until = std::max(recording.header.end, common.shots.last());
     } else if (!scriptFile.empty()) {
         script = runner::parseScriptFile(scriptFile, kFrame);
         if (!script.error.empty()) {
@@ -104,11 +87,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (until < 0) until = std::max(script.endTime() + 0.5, shots.last() + kFrame);
-    if (shots.last() > until + 1e-9) {
+    if (until < 0) until = std::max(script.endTime() + 0.5, common.shots.last() + kFrame);
+    if (common.shots.last() > until + 1e-9) {
         std::fprintf(stderr,
                      "brimwell-headless: --screenshot at %g s is after the run's end (%g s)\n",
-                     shots.last(), until);
+                     common.shots.last(), until);
         return 2;
     }
     // A run is its seed and its input: one given none is the run the playthrough scripts and the
@@ -118,12 +101,13 @@ int main(int argc, char** argv) {
         options.seeded = true;
     }
 
-    if (!traceFile.empty() && !eng::Trace::get().setOutputFile(traceFile)) {
-        std::fprintf(stderr, "brimwell-headless: cannot write trace %s\n", traceFile.c_str());
+    if (!common.traceFile.empty() && !eng::Trace::get().setOutputFile(common.traceFile)) {
+        std::fprintf(stderr, "brimwell-headless: cannot write trace %s\n",
+                     common.traceFile.c_str());
         return 2;
     }
     // The log echo would mix into a trace written to standard output.
-    if (traceFile == "-") eng::Trace::get().setEchoLogToStderr(false);
+    if (common.traceFile == "-") eng::Trace::get().setEchoLogToStderr(false);
 
     std::string missing;
     eng::Trace::get().setObserver([&](const eng::Trace::Line& line) {
@@ -139,9 +123,9 @@ int main(int argc, char** argv) {
     }
 
     runner::Recorder recorder;
-    if (!recordFile.empty() &&
-        !recorder.open(recordFile, runner::recordingHeader(options, session))) {
-        std::fprintf(stderr, "brimwell-headless: cannot write %s\n", recordFile.c_str());
+    if (!common.recordFile.empty() &&
+        !recorder.open(common.recordFile, runner::recordingHeader(options, session))) {
+        std::fprintf(stderr, "brimwell-headless: cannot write %s\n", common.recordFile.c_str());
         return 2;
     }
     size_t next = 0;
@@ -149,7 +133,7 @@ int main(int argc, char** argv) {
         next = runner::deliverDue(session, script.events, next,
                                   recorder.isOpen() ? &recorder : nullptr);
         session.frame(kFrame);
-        if (!shots.takeDue(session.time(), "brimwell-headless")) return 4;
+        if (!common.shots.takeDue(session.time(), "brimwell-headless")) return 4;
     }
     recorder.end(session.time());
     eng::Trace::get().setOutputFile("");

@@ -113,6 +113,62 @@ SharedFlag readSharedFlag(ArgReader& args, const std::string& flag, SessionOptio
     return SharedFlag::Read;
 }
 
+namespace {
+
+// --record FILE, --replay FILE and --screenshot SECONDS:FILE.
+SharedFlag readFileFlag(ArgReader& args, const std::string& flag, CommonArgs& common) {
+    std::string v;
+    bool good;
+    if (flag == "--record")
+        good = args.value(flag, common.recordFile);
+    else if (flag == "--replay")
+        good = args.value(flag, common.replayFile);
+    else if (flag == "--screenshot")
+        good = args.value(flag, v) && common.shots.add(v);
+    else
+        return SharedFlag::NotOne;
+    return good ? SharedFlag::Read : SharedFlag::Bad;
+}
+
+}  // namespace
+
+int readCommandLine(int argc, char** argv, const char* program, const char* usage,
+                    SessionOptions& options, CommonArgs& common, const OwnFlags& own) {
+    ArgReader args(argc, argv);
+    while (args.more()) {
+        const std::string flag = args.next();
+        if (flag == "--help" || flag == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        common.screenGiven = common.screenGiven || flag == "--screen";
+        SharedFlag read = readSharedFlag(args, flag, options, common.traceFile);
+        if (read == SharedFlag::NotOne) read = readFileFlag(args, flag, common);
+        if (read == SharedFlag::NotOne) read = own(args, flag);
+        if (read == SharedFlag::Bad) return args.fail(usage);
+        if (read == SharedFlag::NotOne) {
+            std::fprintf(stderr, "%s: unknown option %s\n%s", program, cut(flag).c_str(), usage);
+            return 2;
+        }
+    }
+    return -1;
+}
+
+int loadReplay(const char* program, const CommonArgs& common, double frame, SessionOptions& options,
+               TempFolder& folder, Recording& recording) {
+    recording = readRecording(common.replayFile, frame);
+    if (!recording.error.empty()) {
+        std::fprintf(stderr, "%s: %s: %s\n", program, common.replayFile.c_str(),
+                     recording.error.c_str());
+        return 2;
+    }
+    if (!replayOptions(recording.header, common.screenGiven, options, folder)) {
+        std::fprintf(stderr, "%s: cannot make a writable folder\n", program);
+        return 3;
+    }
+    return -1;
+}
+
 void deliver(Session& session, const ScriptEvent& e) {
     using Kind = ScriptEvent::Kind;
     const eng::Vec2 at{e.xOn(eng::director().designSize().width), e.yOn(HeightAdjust)};

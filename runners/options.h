@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,8 @@ namespace runner {
 
 class Recorder;
 class Session;
+class TempFolder;
+struct Recording;
 struct SessionOptions;
 
 class ArgReader {
@@ -38,18 +41,11 @@ bool parseSeconds(const std::string& s, double& out);
 bool parseShot(const std::string& s, double& time, std::string& file);  // "SECONDS:FILE"
 bool parseKeyValue(const std::string& s, std::pair<std::string, std::string>& out);
 
-// The flags both programs take: --screen WxH, --seed N, --writable DIR and --trace FILE.
+// Whether a flag was one a reader knows, and read well.
 enum class SharedFlag { NotOne, Read, Bad };
+// The flags both programs take: --screen WxH, --seed N, --writable DIR and --trace FILE.
 SharedFlag readSharedFlag(ArgReader& args, const std::string& flag, SessionOptions& options,
                           std::string& traceFile);
-
-// Hands one script event to the session.
-void deliver(Session& session, const ScriptEvent& event);
-// Hands the session, one by one, the events due by the start of its next frame, from `next` on;
-// returns the index of the first one not yet due. With a recorder, each is first rounded as a
-// recording holds it, then written down, so that the run is the one its recording replays.
-size_t deliverDue(Session& session, const std::vector<ScriptEvent>& events, size_t next,
-                  Recorder* recorder = nullptr);
 
 // The pictures asked for with --screenshot SECONDS:FILE, each taken after the first frame that
 // ends at or after its time.
@@ -70,5 +66,33 @@ class Shots {
     };
     std::vector<Shot> shots_;
 };
+
+// What both programs read from the command line besides the session's options.
+struct CommonArgs {
+    std::string traceFile, recordFile, replayFile;
+    bool screenGiven = false;
+    Shots shots;
+};
+// A program's own flags, asked after the shared ones; NotOne is an unknown option.
+using OwnFlags = std::function<SharedFlag(ArgReader& args, const std::string& flag)>;
+// Reads the command line of `program`: --help, the shared flags, --record FILE, --replay FILE,
+// --screenshot SECONDS:FILE, then the program's own. Returns -1 when the program goes on, else
+// its exit status (0 after --help; 2, with the problem and `usage` printed, on a bad one).
+int readCommandLine(int argc, char** argv, const char* program, const char* usage,
+                    SessionOptions& options, CommonArgs& common, const OwnFlags& own);
+
+// Reads the recording named by --replay into `recording` and sets the options its session
+// started with (see replayOptions). Returns -1 when the program goes on, else its exit status,
+// with the problem printed.
+int loadReplay(const char* program, const CommonArgs& common, double frame, SessionOptions& options,
+               TempFolder& folder, Recording& recording);
+
+// Hands one script event to the session.
+void deliver(Session& session, const ScriptEvent& event);
+// Hands the session, one by one, the events due by the start of its next frame, from `next` on;
+// returns the index of the first one not yet due. With a recorder, each is first rounded as a
+// recording holds it, then written down, so that the run is the one its recording replays.
+size_t deliverDue(Session& session, const std::vector<ScriptEvent>& events, size_t next,
+                  Recorder* recorder = nullptr);
 
 }  // namespace runner

@@ -164,48 +164,34 @@ int main(int argc, char** argv) {
     // Ctrl+C in the terminal ends a recording as closing the window does.
     options.windowTakesSignals = true;
     float scale = 0;
-    std::string traceFile, recordFile, replayFile;
-    bool screenGiven = false;
-    runner::Shots shots;
-    runner::ArgReader args(argc, argv);
-    while (args.more()) {
-        const std::string flag = args.next();
-        screenGiven = screenGiven || flag == "--screen";
-        const runner::SharedFlag shared = runner::readSharedFlag(args, flag, options, traceFile);
-        if (shared == runner::SharedFlag::Bad) return args.fail(kUsage);
-        if (shared == runner::SharedFlag::Read) continue;
-        std::string v;
-        if (flag == "--help" || flag == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (flag == "--scale") {
-            double s;
-            if (!args.value(flag, v) || !runner::parseSeconds(v, s) || s <= 0)
-                return args.fail(kUsage);
-            scale = float(s);
-        } else if (flag == "--offline") {
-            options.host.emplace_back("online", "0");
-        } else if (flag == "--consent") {
-            if (!args.value(flag, v)) return args.fail(kUsage);
-            options.host.emplace_back("consent", v);
-        } else if (flag == "--ad-after") {
-            if (!args.value(flag, v)) return args.fail(kUsage);
-            options.host.emplace_back("ad-after", v);
-        } else if (flag == "--no-sound") {
-            options.sound = false;
-        } else if (flag == "--record") {
-            if (!args.value(flag, recordFile)) return args.fail(kUsage);
-        } else if (flag == "--replay") {
-            if (!args.value(flag, replayFile)) return args.fail(kUsage);
-        } else if (flag == "--screenshot") {
-            if (!args.value(flag, v) || !shots.add(v)) return args.fail(kUsage);
-        } else {
-            std::fprintf(stderr, "brimwell: unknown option %s\n%s", runner::cut(flag).c_str(),
-                         kUsage);
-            return 2;
-        }
-    }
-    if (!recordFile.empty() && !replayFile.empty()) {
+    runner::CommonArgs common;
+    const int status = runner::readCommandLine(
+        argc, argv, "brimwell", kUsage, options, common,
+        [&](runner::ArgReader& args, const std::string& flag) {
+            using runner::SharedFlag;
+            std::string v;
+            if (flag == "--scale") {
+                double s;
+                if (!args.value(flag, v) || !runner::parseSeconds(v, s) || s <= 0)
+                    return SharedFlag::Bad;
+                scale = float(s);
+            } else if (flag == "--offline") {
+                options.host.emplace_back("online", "0");
+            } else if (flag == "--consent") {
+                if (!args.value(flag, v)) return SharedFlag::Bad;
+                options.host.emplace_back("consent", v);
+            } else if (flag == "--ad-after") {
+                if (!args.value(flag, v)) return SharedFlag::Bad;
+                options.host.emplace_back("ad-after", v);
+            } else if (flag == "--no-sound") {
+                options.sound = false;
+            } else {
+                return SharedFlag::NotOne;
+            }
+            return SharedFlag::Read;
+        });
+    if (status >= 0) return status;
+    if (!common.recordFile.empty() && !common.replayFile.empty()) {
         std::fprintf(stderr, "brimwell: --record and --replay do not go together\n");
         return 2;
     }
@@ -213,26 +199,22 @@ int main(int argc, char** argv) {
     runner::ParsedScript replay;
     double replayEnd = -1;
     runner::TempFolder replayFolder;
-    if (!replayFile.empty()) {
-        runner::Recording recording = runner::readRecording(replayFile, kFrame);
-        if (!recording.error.empty()) {
-            std::fprintf(stderr, "brimwell: %s: %s\n", replayFile.c_str(), recording.error.c_str());
-            return 2;
-        }
+    if (!common.replayFile.empty()) {
+        runner::Recording recording;
+        if (const int failed =
+                runner::loadReplay("brimwell", common, kFrame, options, replayFolder, recording);
+            failed >= 0)
+            return failed;
         replay = std::move(recording.script);
         replayEnd = recording.header.end >= 0 ? recording.header.end : replay.endTime() + 0.5;
-        replayEnd = std::max(replayEnd, shots.last());
-        if (!runner::replayOptions(recording.header, screenGiven, options, replayFolder)) {
-            std::fprintf(stderr, "brimwell: cannot make a writable folder\n");
-            return 3;
-        }
+        replayEnd = std::max(replayEnd, common.shots.last());
         // The replay's trace is what it is for: it goes beside the replay's store by default.
         replayFolder.keep();
-        if (traceFile.empty()) traceFile = options.writable + "/trace.txt";
+        if (common.traceFile.empty()) common.traceFile = options.writable + "/trace.txt";
     }
-    if (!recordFile.empty()) runner::ensureSeed(options);
-    if (!traceFile.empty() && !eng::Trace::get().setOutputFile(traceFile)) {
-        std::fprintf(stderr, "brimwell: cannot write trace %s\n", traceFile.c_str());
+    if (!common.recordFile.empty()) runner::ensureSeed(options);
+    if (!common.traceFile.empty() && !eng::Trace::get().setOutputFile(common.traceFile)) {
+        std::fprintf(stderr, "brimwell: cannot write trace %s\n", common.traceFile.c_str());
         return 2;
     }
 
@@ -249,12 +231,12 @@ int main(int argc, char** argv) {
     }
 
     runner::Recorder recorder;
-    if (!recordFile.empty()) {
-        if (!recorder.open(recordFile, runner::recordingHeader(options, session))) {
-            std::fprintf(stderr, "brimwell: cannot write %s\n", recordFile.c_str());
+    if (!common.recordFile.empty()) {
+        if (!recorder.open(common.recordFile, runner::recordingHeader(options, session))) {
+            std::fprintf(stderr, "brimwell: cannot write %s\n", common.recordFile.c_str());
             return 2;
         }
-        std::printf("recording to %s (seed %u)\n", recordFile.c_str(), options.seed);
+        std::printf("recording to %s (seed %u)\n", common.recordFile.c_str(), options.seed);
     }
     PlayerInput input(session, recorder);
     size_t nextReplayed = 0;
@@ -272,16 +254,16 @@ int main(int argc, char** argv) {
                 const std::string path = eng::Files::get().writablePath() + "screenshot-" +
                                          std::to_string(++savedShots) + ".png";
                 if (eng::saveScreenshot(path)) std::printf("screenshot: %s\n", path.c_str());
-            } else if (replayFile.empty()) {
+            } else if (common.replayFile.empty()) {
                 input.handle(e, advertShown);
             }
         });
-        if (!replayFile.empty()) {
+        if (!common.replayFile.empty()) {
             if (session.time() + 1e-9 >= replayEnd) break;
             nextReplayed = runner::deliverDue(session, replay.events, nextReplayed);
         }
         session.frame(kFrame);
-        if (!shots.takeDue(session.time(), "brimwell")) open = false;
+        if (!common.shots.takeDue(session.time(), "brimwell")) open = false;
         eng::renderFrame(canvas);
         overlay.update(session.hostState());
         overlay.draw(canvas);
@@ -300,7 +282,7 @@ int main(int argc, char** argv) {
     }
     recorder.end(session.time());
     eng::Trace::get().setOutputFile("");
-    if (!recordFile.empty()) std::printf("recording: %s\n", recordFile.c_str());
-    if (!traceFile.empty()) std::printf("trace: %s\n", traceFile.c_str());
+    if (!common.recordFile.empty()) std::printf("recording: %s\n", common.recordFile.c_str());
+    if (!common.traceFile.empty()) std::printf("trace: %s\n", common.traceFile.c_str());
     return 0;
 }
