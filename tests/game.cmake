@@ -22,14 +22,8 @@ set_tests_properties(game game_minimal_host PROPERTIES
 # The host's way in: a Java launcher loads libbrimwell.so with System.load, its load hook makes
 # the application, and pause and resume from the host's threads must reach the engine.
 set(LAUNCHER_DIR ${CMAKE_BINARY_DIR}/tests/launcher)
-add_custom_command(
-  OUTPUT ${LAUNCHER_DIR}/.stamp
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${LAUNCHER_DIR}
-  COMMAND ${Java_JAVAC_EXECUTABLE} -Xlint:all -Werror -cp ${BRIMWELL_HOST_FULL_DIR}
-    -d ${LAUNCHER_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/bridge/java/Launcher.java
-  COMMAND ${CMAKE_COMMAND} -E touch ${LAUNCHER_DIR}/.stamp
-  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bridge/java/Launcher.java host_classes
-  VERBATIM)
+brimwell_java_classes(${LAUNCHER_DIR} CLASSPATH ${BRIMWELL_HOST_FULL_DIR}
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/bridge/java/Launcher.java DEPENDS host_classes)
 add_custom_target(launcher_classes DEPENDS ${LAUNCHER_DIR}/.stamp)
 
 # Links against the game library, so it drives the engine copy the load hook set up.
