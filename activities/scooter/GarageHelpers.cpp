@@ -2,6 +2,7 @@
 
 #include "activities/scooter/Scooter.h"
 #include "engine/action.h"
+#include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
@@ -29,6 +30,18 @@ void ReturnToPanel(eng::Node* layer, eng::Sprite* icon, eng::Sprite* copy, eng::
     icon->runAction(eng::sequence(eng::delay(kReturnTime), eng::fadeIn(0)));
     layer->scheduleOnce(
         "ShowHint", [show = std::move(showHint)](float) { show(); }, kHintAfterRelease);
+}
+
+bool LetGoOfTool(eng::Node* layer, int& selected, unsigned effect, ArrowHints& arrowHints,
+                 std::span<eng::Sprite* const> icons, std::span<eng::Sprite* const> copies,
+                 std::span<const eng::Vec2> homes, std::function<void()> showHint) {
+    if (selected == -1) return false;
+    eng::Audio::get().stopEffect(effect);
+    arrowHints.HideAllArrowHint();
+    const auto tool = static_cast<size_t>(selected);
+    ReturnToPanel(layer, icons[tool], copies[tool], homes[tool], std::move(showHint));
+    selected = -1;
+    return true;
 }
 
 void CreateHints(eng::Node* layer, HintAnimation*& tapHint, ArrowHints& arrowHints) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <span>
 
 #include "engine/geometry.h"
 #include "kit/ArrowHints.h"
@@ -39,6 +40,13 @@ bool IconTakesTouch(const eng::Sprite* icon, eng::Vec2 point);
 // and `showHint` runs on `layer` 0.5 s after the release.
 void ReturnToPanel(eng::Node* layer, eng::Sprite* icon, eng::Sprite* copy, eng::Vec2 home,
                    std::function<void()> showHint);
+
+// The tool in hand, `selected` (-1 for none), let go early: its sound `effect` stops, the arrows
+// hide, it goes back to the panel (ReturnToPanel) and none is selected any more. Returns whether
+// one was in hand.
+bool LetGoOfTool(eng::Node* layer, int& selected, unsigned effect, ArrowHints& arrowHints,
+                 std::span<eng::Sprite* const> icons, std::span<eng::Sprite* const> copies,
+                 std::span<const eng::Vec2> homes, std::function<void()> showHint);
 
 // The tapping hand's layer and the arrow layers, each added at kHintZ; hiding the arrows
 // hides the hand too.

@@ -171,14 +171,9 @@ void OilPopup::onTouchEnded(const eng::Touch&) {
 }
 
 void OilPopup::toolTouchEnd() {
-    if (selectedTool == -1) return;
-    eng::Audio::get().stopEffect(effectId);
-    arrowHints.HideAllArrowHint();
-    const auto tool = static_cast<size_t>(selectedTool);
-    garage::ReturnToPanel(this, panelTools[tool], workTools[tool], toolHome[tool],
-                          [this] { ShowHint(); });
-    selectedTool = -1;
-    hand.letGo();
+    if (garage::LetGoOfTool(this, selectedTool, effectId, arrowHints, panelTools, workTools,
+                            toolHome, [this] { ShowHint(); }))
+        hand.letGo();
 }
 
 void OilPopup::HandBack() {

@@ -245,12 +245,8 @@ void TyrePopup::toolTouchEnd() {
         patchCopy.reset();
         isPatching = false;
     }
-    if (selectedTool != -1) {
-        eng::Audio::get().stopEffect(effectId);
-        arrowHints.HideAllArrowHint();
-        garage::ReturnToPanel(this, panelTools[0], workTools[0], toolHome, [this] { ShowHint(); });
-        selectedTool = -1;
-    }
+    garage::LetGoOfTool(this, selectedTool, effectId, arrowHints, panelTools, workTools,
+                        {&toolHome, 1}, [this] { ShowHint(); });
 }
 
 void TyrePopup::HandBack() {
