@@ -4,9 +4,11 @@
 // Draws are recorded and composed when the pixels are read. A frame that begins by covering
 // the whole canvas (the black fill every scene frame starts with, or clear()) does not depend
 // on what was there before, so it is composed only where it differs from the frame composed
-// last: the pixels are exactly those of a full redraw. Within what is composed, what a later
-// opaque picture or fill hides is skipped. A frame that does not cover the canvas first is
-// drawn over what is there.
+// last, leaving out what a later draw hides in both: the pixels are exactly those of a full
+// redraw. A picture is drawn only around its pixels that are not wholly transparent; within
+// what is composed, what a later opaque fill or the opaque inside of a later picture (a large
+// rectangle of its wholly opaque pixels) hides is skipped, and that inside is copied rather
+// than blended. A frame that does not cover the canvas first is drawn over what is there.
 #pragma once
 
 #include <cstdint>
@@ -54,8 +56,8 @@ class PixmanCanvas : public Canvas {
 
     // The next frame is composed whole, as on a fresh canvas.
     void invalidate();
-    // Every draw composed everywhere it reaches, nothing skipped under an opaque draw and
-    // nothing copied: the slow reference the shortcuts must match exactly.
+    // Every draw composed everywhere its whole picture reaches, nothing skipped under an opaque
+    // draw and nothing copied: the slow reference the shortcuts must match exactly.
     void setPlainComposition(bool on);
     // Changes each time composing changes pixels (a window need not show an unchanged frame).
     uint64_t version() const;
