@@ -237,6 +237,19 @@ void Director::handleTouch(TouchPhase phase, int id, Vec2 viewPixels) {
     t.viewLocation = viewPixels;
     t.location = viewToWorld(viewPixels);
     auto it = g_touches.find(id);
+    // A finger down again before its end came (the end was lost on the way): its old touch is
+    // over, and is cancelled where it was last, so that no listener goes on holding it.
+    if (phase == TouchPhase::Began && it != g_touches.end()) {
+        Touch old;
+        old.id = id;
+        old.location = old.previous = it->second.last;
+        old.start = it->second.start;
+        old.viewLocation = worldToView(old.location);
+        g_touches.erase(it);
+        if (dispatcher_->isEnabled() && !transition_ && !next_)
+            dispatcher_->dispatchTouch(TouchPhase::Cancelled, old);
+        it = g_touches.end();
+    }
     if (phase == TouchPhase::Began || it == g_touches.end()) {
         t.start = t.previous = t.location;
         g_touches[id] = {t.location, t.location};

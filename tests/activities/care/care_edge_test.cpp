@@ -349,4 +349,19 @@ TEST_F(CarePopupTest, TouchesNeverReachTheRoomWhileItIsOpen) {
     WaitForTool(CareView::kXRay);
 }
 
+// A finger whose end never came and that goes down again has ended its old touch first, as a
+// phone's next press of that pointer does: the ice bag it held goes back to the plate, and the
+// new touch picks it and lays it on the bump.
+TEST_F(CareTest, AFingerDownAgainBeforeItsEndCameHasLetGoOfItsTool) {
+    PickTool(CareView::kIceBag);
+    moveTo(pickPoint + eng::Vec2{-100, 100});
+    downAt(pickPoint);  // the same finger, down again on the plate
+    ASSERT_TRUE(room()->dragging());
+    const eng::Vec2 bump = named("bump", room())->position();
+    moveAlong(pickPoint, bump, 10);
+    upAt(bump);
+    EXPECT_FALSE(named("bump", room())->isVisible());
+    EXPECT_EQ(count(logLines(), "touch cancelled"), 1);
+}
+
 }  // namespace
