@@ -1,7 +1,9 @@
 #include "kit/ToolPickup.h"
 
 #include "engine/audio.h"
+#include "kit/ArrowHints.h"
 #include "kit/Helpers.h"
+#include "kit/HintAnimation.h"
 
 int HitTool(std::span<eng::Sprite* const> tools, const eng::Node* layer, eng::Vec2 touchPoint) {
     const eng::Vec2 world = layer->convertToWorldSpace(touchPoint);
@@ -41,4 +43,25 @@ void Hand::stopLoop() {
     if (loopId_ == 0) return;
     eng::Audio::get().stopEffect(loopId_);
     loopId_ = 0;
+}
+
+eng::Sprite* PickUpTool(eng::Node* layer, HintAnimation* tapHint, Hand& hand,
+                        const eng::Touch& touch, eng::Sprite* tool, int number, eng::Vec2 at,
+                        eng::Weak<eng::Sprite>& copy) {
+    tapHint->stopAllActions();
+    tapHint->HideHint();
+    TapSound();
+    eng::Sprite* made = TakeTool(layer, tool, number, at);
+    copy = made;
+    hand.take(touch);
+    return made;
+}
+
+void ReturnTool(const ArrowHints& arrowHints, HintAnimation* tapHint, Hand& hand, eng::Sprite* tool,
+                eng::Vec2 hintAt, eng::Weak<eng::Sprite>& copy) {
+    arrowHints.HideAllArrowHint();
+    tapHint->HideHint();
+    tapHint->ShowTapHintHand(hintAt, 0, 0);
+    hand.letGo();
+    PutBackTool(tool, copy);
 }

@@ -16,6 +16,9 @@
 #include "engine/ref.h"
 #include "engine/sprite.h"
 
+class ArrowHints;
+class HintAnimation;
+
 // Tag of a tool in use.
 inline constexpr int kToolInUseTag = 10;
 
@@ -59,3 +62,15 @@ class Hand {
     int finger_ = 0;
     unsigned loopId_ = 0;
 };
+
+// A scene picks `tool` (number `number`) up for `touch`: its tap hint stops and hides, the tap
+// sound plays, and the copy TakeTool makes at `at` is kept in `copy` and held by `hand`. Returns
+// the copy.
+eng::Sprite* PickUpTool(eng::Node* layer, HintAnimation* tapHint, Hand& hand,
+                        const eng::Touch& touch, eng::Sprite* tool, int number, eng::Vec2 at,
+                        eng::Weak<eng::Sprite>& copy);
+
+// A scene's tool let go before its work is done: the arrows hide, the tap hint points at
+// `hintAt` again, the hand lets go and the tool is put back (PutBackTool).
+void ReturnTool(const ArrowHints& arrowHints, HintAnimation* tapHint, Hand& hand, eng::Sprite* tool,
+                eng::Vec2 hintAt, eng::Weak<eng::Sprite>& copy);

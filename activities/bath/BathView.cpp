@@ -153,14 +153,10 @@ bool BathView::onTouchBegan(const eng::Touch& touch) {
     const int hit = HitTool(toolSprites, this, touchPoint);
     if (hit < 0) return true;
 
-    tapHint->stopAllActions();
-    tapHint->HideHint();
-    TapSound();
+    eng::Sprite* copy =
+        PickUpTool(this, tapHint, hand, touch, toolSprites[static_cast<size_t>(hit)], hit,
+                   touchPoint, dragSprite);
     ShowHint(hit);
-    eng::Sprite* picked = toolSprites[static_cast<size_t>(hit)];
-    eng::Sprite* copy = TakeTool(this, picked, hit, touchPoint);
-    dragSprite = copy;
-    hand.take(touch);
 
     if (hit == kDryer) {
         eng::ParticleSystem* air = eng::ParticleSystem::create("DryerParticle.plist");
@@ -240,14 +236,9 @@ void BathView::FinishDrying() {
 void BathView::onTouchEnded(const eng::Touch&) {
     if (!hand.holding()) return;
     eng::Audio::get().stopAllEffects();
-    arrowHints.HideAllArrowHint();
     eng::Sprite* copy = dragSprite.get();
-    const int number = copy ? copy->tag() : kDress;
-    eng::Sprite* held = toolSprites[static_cast<size_t>(number)];
-    tapHint->HideHint();
-    tapHint->ShowTapHintHand(held->position(), 0, 0);
-    hand.letGo();
-    PutBackTool(held, dragSprite);
+    eng::Sprite* held = toolSprites[static_cast<size_t>(copy ? copy->tag() : kDress)];
+    ReturnTool(arrowHints, tapHint, hand, held, held->position(), dragSprite);
 }
 
 void BathView::ToolsEntry(int stage) {

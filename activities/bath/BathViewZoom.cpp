@@ -234,14 +234,9 @@ bool BathViewZoom::onTouchBegan(const eng::Touch& touch) {
     const int hit = HitTool(toolSprites, this, touchPoint);
     if (hit < 0) return true;
 
-    tapHint->stopAllActions();
-    tapHint->HideHint();
-    TapSound();
-    ShowHint(hit);
     eng::Sprite* picked = toolSprites[static_cast<size_t>(hit)];
-    eng::Sprite* copy = TakeTool(this, picked, hit, touchPoint);
-    dragSprite = copy;
-    hand.take(touch);
+    eng::Sprite* copy = PickUpTool(this, tapHint, hand, touch, picked, hit, touchPoint, dragSprite);
+    ShowHint(hit);
 
     if (IsShower(hit)) {
         if (eng::ParticleSystem* water =
@@ -351,13 +346,10 @@ void BathViewZoom::ToyInWater(eng::Sprite* copy) {
 void BathViewZoom::onTouchEnded(const eng::Touch&) {
     if (!hand.holding()) return;
     eng::Audio::get().stopAllEffects();
-    arrowHints.HideAllArrowHint();
     eng::Sprite* copy = dragSprite.get();
     const int number = copy ? copy->tag() : 0;
     eng::Sprite* held = toolSprites[static_cast<size_t>(number)];
-    tapHint->HideHint();
     const eng::Vec2 at = held->position();
-    tapHint->ShowTapHintHand(IsShower(number) ? eng::Vec2{at.x, at.y - 280} : at, 0, 0);
-    hand.letGo();
-    PutBackTool(held, dragSprite);
+    ReturnTool(arrowHints, tapHint, hand, held, IsShower(number) ? eng::Vec2{at.x, at.y - 280} : at,
+               dragSprite);
 }

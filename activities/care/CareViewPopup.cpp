@@ -86,13 +86,9 @@ bool CareViewPopup::onTouchBegan(const eng::Touch& touch) {
     eng::Sprite* bud = toolSprites[0];
     if (HitTool({&bud, 1}, this, touchPoint) < 0) return true;
 
-    tapHint->stopAllActions();
-    tapHint->HideHint();
-    TapSound();
+    PickUpTool(this, tapHint, hand, touch, bud, 0, touchPoint, dragSprite);
     for (size_t i = 0; i < earDirts.size(); ++i)
         if (earDirts[i]->opacity() > 0) arrowHints.Show(i, earDirts[i]->position() + kArrowLift);
-    dragSprite = TakeTool(this, bud, 0, touchPoint);
-    hand.take(touch);
     return true;
 }
 
@@ -144,10 +140,6 @@ void CareViewPopup::ClosePopup() {
 void CareViewPopup::onTouchEnded(const eng::Touch&) {
     if (!hand.holding()) return;
     // Let go: the bud goes back; every spot keeps the dirt it has left.
-    hand.letGo();
-    arrowHints.HideAllArrowHint();
-    tapHint->HideHint();
     eng::Sprite* bud = toolSprites[0];
-    tapHint->ShowTapHintHand(bud->position(), 0, 0);
-    PutBackTool(bud, dragSprite);
+    ReturnTool(arrowHints, tapHint, hand, bud, bud->position(), dragSprite);
 }

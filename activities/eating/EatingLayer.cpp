@@ -38,13 +38,8 @@ int EatingLayer::PickItem() const {
 }
 
 void EatingLayer::PickUp(const eng::Touch& touch, int number, eng::TexturePtr texture) {
-    tapHint->stopAllActions();
-    tapHint->HideHint();
-    TapSound();
-    eng::Sprite* copy = TakeTool(this, item(number), number, touchPoint);
-    copy->setTexture(std::move(texture));
-    dragSprite = copy;
-    hand.take(touch);
+    PickUpTool(this, tapHint, hand, touch, item(number), number, touchPoint, dragSprite)
+        ->setTexture(std::move(texture));
 }
 
 eng::Sprite* EatingLayer::FollowFinger() {

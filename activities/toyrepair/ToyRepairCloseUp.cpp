@@ -31,13 +31,7 @@ void CreateHints(eng::Node* layer, HintAnimation*& tapHint, ArrowHints& arrowHin
 }  // namespace toyrepair
 
 eng::Sprite* ToyRepairCloseUp::PickUp(const eng::Touch& touch, eng::Sprite* icon, int number) {
-    tapHint->stopAllActions();
-    tapHint->HideHint();
-    TapSound();
-    eng::Sprite* copy = TakeTool(this, icon, number, touchPoint);
-    dragSprite = copy;
-    hand.take(touch);
-    return copy;
+    return PickUpTool(this, tapHint, hand, touch, icon, number, touchPoint, dragSprite);
 }
 
 bool ToyRepairCloseUp::HoldsTool(const eng::Touch& touch) const {
@@ -45,11 +39,7 @@ bool ToyRepairCloseUp::HoldsTool(const eng::Touch& touch) const {
 }
 
 void ToyRepairCloseUp::ReturnTool(eng::Sprite* icon) {
-    arrowHints.HideAllArrowHint();
-    tapHint->HideHint();
-    tapHint->ShowTapHintHand(icon->position(), 0, 0);
-    hand.letGo();
-    PutBackTool(icon, dragSprite);
+    ::ReturnTool(arrowHints, tapHint, hand, icon, icon->position(), dragSprite);
 }
 
 void ToyRepairCloseUp::SlideToolIn(int number) {
