@@ -425,9 +425,11 @@ struct PixmanCanvas::TransformCache {
 
     // Lets go of what the frame that ended did not draw, except turned pictures, which may
     // come back (a turn to and fro passes the same turns again): of those, the most recently
-    // drawn are kept, up to `waiting` pixels, for up to kTurnsKeptFor frames.
+    // drawn are kept, up to `waiting` pixels and kTurnsWaiting turns (particles turned every
+    // which way would otherwise fill it with small ones), for up to kTurnsKeptFor frames.
     void release(uint64_t frame, size_t waiting);
     static constexpr uint64_t kTurnsKeptFor = 600;  // ten seconds at 60 frames a second
+    static constexpr size_t kTurnsWaiting = 256;
 
     std::unordered_map<Key, Entry, KeyHash> entries;
     size_t pixels = 0;
@@ -514,11 +516,11 @@ void PixmanCanvas::TransformCache::release(uint64_t now, size_t waiting) {
     }
     std::sort(turns.begin(), turns.end(),
               [](const auto& x, const auto& y) { return x.first > y.first; });
-    size_t held = 0;
+    size_t held = 0, count = 0;
     for (const auto& [last, key] : turns) {
         auto it = entries.find(*key);
         held += it->second.size;
-        if (held > waiting) {
+        if (held > waiting || ++count > kTurnsWaiting) {
             pixels -= it->second.size;
             entries.erase(it);
         }

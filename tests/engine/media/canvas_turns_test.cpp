@@ -127,30 +127,42 @@ TEST(CanvasTurnsTest, TurnsThatComeBackAreDrawnFromWhatWasKept) {
     EXPECT_EQ(resampledLastBreath, 0u);
 }
 
-TEST(CanvasTurnsTest, TurnsWaitingToComeBackHoldAFrameAtMostAndGo) {
-    const auto t = dots(30, 60);
-    PixmanCanvas c(100, 100);
-    // Beside them, the picture drawn in the frame before and the one drawn now, each in a box
-    // of 70 x 70 pixels at most.
-    const size_t frame = 100 * 100, picture = 70 * 70;
-    // A picture turning on and on, never to the same turn.
-    for (int i = 0; i < 400; ++i) {
-        c.beginFrame();
-        c.clear({0, 0, 0, 255});
-        draw(c, *t,
-             Affine::translation(50, 50) * Affine::rotationCW(float(i) * 0.9f) *
-                 Affine::translation(-15, -30));
-        c.pixelVector();
-        ASSERT_LE(c.keptPixels(), frame + 2 * picture) << "frame " << i;
+TEST(CanvasTurnsTest, TurnsWaitingToComeBackHoldAFrameAndTwoHundredAndFiftySixAtMostAndGo) {
+    struct Case {
+        int w, h;     // the picture
+        int canvas;   // the canvas's side
+        size_t most;  // pixels kept at most
+    };
+    // Beside the turns waiting, the picture drawn in the frame before and the one drawn now,
+    // each in a box of 1.2 (w + h) squared at most.
+    const Case cases[] = {
+        {30, 60, 100, 100 * 100 + 2 * 108 * 108},  // a frame's worth
+        {4, 4, 200, (256 + 2) * 10 * 10},          // 256 turns
+    };
+    for (const Case& k : cases) {
+        const auto t = dots(k.w, k.h);
+        PixmanCanvas c(k.canvas, k.canvas);
+        const float half = float(k.canvas) / 2;
+        // A picture turning and growing on and on, never the same twice.
+        for (int i = 0; i < 800; ++i) {
+            c.beginFrame();
+            c.clear({0, 0, 0, 255});
+            draw(c, *t,
+                 Affine::translation(half, half) * Affine::rotationCW(float(i) * 0.9f + 3) *
+                     Affine::scaling(1 + 0.00025f * float(i), 1) *
+                     Affine::translation(-k.w / 2.f, -k.h / 2.f));
+            c.pixelVector();
+            ASSERT_LE(c.keptPixels(), k.most) << k.w << " x " << k.h << ", frame " << i;
+        }
+        EXPECT_GT(c.keptPixels(), k.most / 3) << k.w << " x " << k.h;  // and holds turns
+        // Ten seconds without it.
+        for (int i = 0; i <= 600; ++i) {
+            c.beginFrame();
+            c.clear({0, 0, 0, 255});
+            c.pixelVector();
+        }
+        EXPECT_EQ(c.keptPixels(), 0u) << k.w << " x " << k.h;
     }
-    EXPECT_GT(c.keptPixels(), frame / 2);
-    // Ten seconds without it.
-    for (int i = 0; i <= 600; ++i) {
-        c.beginFrame();
-        c.clear({0, 0, 0, 255});
-        c.pixelVector();
-    }
-    EXPECT_EQ(c.keptPixels(), 0u);
 }
 
 }  // namespace
