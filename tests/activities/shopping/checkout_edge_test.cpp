@@ -1,8 +1,10 @@
 // The checkout's edge cases: things let go before the scanner, the scan on the move, the way
-// into the bag, the aisle out of reach; and the counter out of reach while shopping, on a
-// screen wide enough to show it beside the last page.
+// into the bag, the aisle out of reach; the counter out of reach while shopping, on a screen
+// wide enough to show it beside the last page; and the white cover over the whole screen of a
+// tall phone and a tablet while the view moves to the counter.
 #include <gtest/gtest.h>
 
+#include "engine/render/frame.h"
 #include "kit/HintAnimation.h"
 #include "tests/activities/shopping/shopping_fixture.h"
 
@@ -113,5 +115,34 @@ TEST_F(WideShoppingTest, TheCounterCannotBeUsedWhileShopping) {
     Buy(kShirt);
     EXPECT_EQ(boughtCount(), 2);
 }
+
+// While the white cover is fully opaque the view jumps along the aisle to the counter: the
+// cover must hide it on every screen, the strips a tall phone shows above and below the
+// content and a tablet's right of it included.
+class CoverShoppingTest : public ShoppingTest, public ::testing::WithParamInterface<eng::Size> {
+  protected:
+    eng::Size frameSize() const override { return GetParam(); }
+};
+
+TEST_P(CoverShoppingTest, TheCoverHidesTheWholeScreenWhileTheViewMoves) {
+    BuyEverything();
+    const auto covered = [this] {
+        const std::vector<eng::Sprite*> covers = spritesShowing("SV_Transparent.png");
+        return !covers.empty() && covers.front()->opacity() == 255;
+    };
+    ASSERT_TRUE(advanceUntil(covered, 4.0));
+    const eng::FrameImage frame = eng::captureFrame();
+    int shown = 0;
+    for (uint32_t p : frame.pixels)
+        shown += (p >> 16 & 0xFF) < 250 || (p >> 8 & 0xFF) < 250 || (p & 0xFF) < 250;
+    EXPECT_EQ(shown, 0) << "pixels not under the cover, of " << frame.pixels.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CoverShoppingTest,
+                         ::testing::Values(eng::Size{1080, 2340}, eng::Size{1536, 2048}),
+                         [](const ::testing::TestParamInfo<eng::Size>& info) {
+                             return std::to_string(int(info.param.width)) + "x" +
+                                    std::to_string(int(info.param.height));
+                         });
 
 }  // namespace
