@@ -84,7 +84,6 @@ bool LevelScreen::onTouchBegan(const eng::Touch&) {
         goHome();
         return false;
     }
-    startPoint_ = touchPoint;
     strip_->stopAllActions();
     return true;
 }
@@ -102,10 +101,13 @@ void LevelScreen::onTouchMoved(const eng::Touch& touch) {
     strip_->setPositionX(std::clamp(x, kStripMinX, kStripMaxX));
 }
 
-void LevelScreen::onTouchEnded(const eng::Touch&) {
+void LevelScreen::onTouchEnded(const eng::Touch& touch) {
     tapMissed_ = false;
     LevelScreenCurrentPosi = strip_->position();
-    if (startPoint_.distance(touchPoint) > kTapSlop) return;
+    // Measured from where this touch began: another finger put down meanwhile has a start of its
+    // own, and must not make a drag a tap.
+    const eng::Vec2 startPoint = convertToNodeSpace(touch.start);
+    if (startPoint.distance(touchPoint) > kTapSlop) return;
     const int level = pictureAt(touchPoint);
     tapMissed_ = level == 0;
     // A second finger lifting while a pick (or the home button) holds the screen must not start

@@ -46,7 +46,6 @@ class LevelScreen : public GuardFrameLayer {
     int pictureAt(eng::Vec2 layerPoint) const;
     void pickLevel(int level);
 
-    eng::Vec2 startPoint_;
     bool tapMissed_ = false;
     eng::Sprite* home_ = nullptr;
     eng::Sprite* background_ = nullptr;

@@ -166,6 +166,18 @@ TEST_F(LevelScreenTest, ASecondFingerLiftingDuringThePickSelectsNothing) {
     EXPECT_EQ(logLines(), std::vector<std::string>{"WhichLevel==1"}) << "both ends found picture 1";
 }
 
+// A drag is told from a tap by its own finger's start: another finger put down meanwhile (a
+// thumb resting on the glass) does not turn the drag into a pick where it ends.
+TEST_F(LevelScreenTest, ADragIsNoTapBecauseAnotherFingerWentDownWhereItEnds) {
+    visitAt(0);
+    down({384, 650}, 0);
+    moveAlong({384, 650}, {200, 650}, 4, 0);
+    down({200, 650}, 1);
+    up({200, 650}, 0);
+    EXPECT_FALSE(picked());
+    EXPECT_FLOAT_EQ(stripX(), -4 * 184);
+}
+
 TEST_F(LevelScreenTest, TheHomeButtonFadesToTheMenuAndTheStripIsRememberedWhereItWas) {
     visitAt(kPicture5X);
     drag({500, 650}, {440, 650}, 3);
