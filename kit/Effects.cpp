@@ -7,6 +7,7 @@
 #include "engine/audio.h"
 #include "engine/director.h"
 #include "engine/particles.h"
+#include "engine/sprite.h"
 #include "kit/Globals.h"
 #include "kit/Helpers.h"
 
@@ -103,6 +104,21 @@ void PopupClose(eng::Node* node, eng::Vec2 /*point*/, float delay, std::function
                       eng::scaleTo(kTransition, 0.0f), eng::call(std::move(finish)),
                       eng::removeSelf()),
         kPopupCloseTag);
+}
+
+void PluckOut(eng::Node* layer, eng::Sprite* copy, eng::Sprite* piece, std::function<void()> done) {
+    if (!copy || !piece) return;
+    const eng::Size size = copy->contentSize();
+    const eng::Vec2 grip{piece->positionX() + 0.75f * size.width,
+                         piece->positionY() + 0.75f * size.height};
+    copy->runAction(eng::sequence(
+        eng::moveTo(0.2, grip),
+        eng::repeat(eng::sequence(eng::rotateTo(0.08, -8), eng::rotateTo(0.08, 8)), 4),
+        eng::rotateTo(0.2, 0), eng::call([layer, piece] {
+            AddParticle(layer, piece->position(), false, true, 1000, true);
+            piece->runAction(eng::spawn(eng::moveBy(0.5, {0, -500}), eng::fadeTo(0.6, 0)));
+        }),
+        eng::delay(0.5), eng::call(std::move(done)), eng::removeSelf()));
 }
 
 const char* ToolCompleteParticleFile(int level) {

@@ -1,7 +1,8 @@
 // The small animations that give the game its feel: button pulses, tools swooping in and out of
-// the tool panel, popups growing in and shrinking away, and particle bursts. Each starts engine
-// actions on the node it is given and returns at once; none has a completion callback (each
-// lasts its delay plus 0.5 s). A null node is skipped: a failed layer creation yields none.
+// the tool panel, popups growing in and shrinking away, a tool plucking a piece out, and
+// particle bursts. Each starts engine actions on the node it is given and returns at once; only
+// a popup's close and a pluck call back when done (the others last their delay plus 0.5 s). A
+// null node is skipped: a failed layer creation yields none.
 #pragma once
 
 #include <functional>
@@ -11,6 +12,7 @@
 namespace eng {
 class Node;
 class ParticleSystem;
+class Sprite;
 }  // namespace eng
 
 // Tag of the pulse actions, so a scene can stop a pulse without stopping its other actions.
@@ -58,5 +60,11 @@ void PopupClose(eng::Node* node, eng::Vec2 point, float delay, std::function<voi
 eng::ParticleSystem* AddParticle(eng::Node* parent, eng::Vec2 position, bool stopAtOnce,
                                  bool removeWhenFinished, int z, bool toolComplete);
 
+// A plucking tool (the drag copy `copy`) takes `piece` out: it moves in 0.2 s to grip it, three
+// quarters of its own size up and right of the piece's position, wiggles to -8 and 8 degrees
+// four times and straightens in 0.2 s; then the tool-complete burst comes at the piece (on
+// `layer`) and the piece flies 500 points up as it fades; 0.5 s later `done` runs and the copy
+// removes itself.
+void PluckOut(eng::Node* layer, eng::Sprite* copy, eng::Sprite* piece, std::function<void()> done);
 // The tool-complete particle file for a level; levels outside 1..9 use the menu's file.
 const char* ToolCompleteParticleFile(int level);

@@ -285,17 +285,7 @@ void CareView::PullPiece(eng::Sprite* piece) {
     piece->setOpacity(kTreatedOpacity);
     arrowHints.HideAllArrowHint();
 
-    eng::Sprite* copy = dragSprite.get();
-    const eng::Size size = copy->contentSize();
-    const eng::Vec2 grip = piece->position() + eng::Vec2{size.width, size.height} * 0.75f;
-    copy->runAction(eng::sequence(
-        eng::moveTo(0.2, grip),
-        eng::repeat(eng::sequence(eng::rotateTo(0.08, -8), eng::rotateTo(0.08, 8)), 4),
-        eng::rotateTo(0.2, 0), eng::call([this, piece] {
-            AddParticle(this, piece->position(), false, true, 1000, true);
-            piece->runAction(eng::spawn(eng::moveBy(0.5, {0, -500}), eng::fadeTo(0.6, 0)));
-        }),
-        eng::delay(0.5), eng::call([this, piece] { PieceOut(piece); }), eng::removeSelf()));
+    PluckOut(this, dragSprite.get(), piece, [this, piece] { PieceOut(piece); });
 }
 
 void CareView::PieceOut(eng::Sprite* piece) {

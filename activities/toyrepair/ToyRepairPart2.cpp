@@ -195,18 +195,7 @@ void ToyRepairPart2::Pluck(eng::Sprite* bit) {
     hand.letGo();
     bit->setOpacity(254);
     arrowHints.HideAllArrowHint();
-    eng::Sprite* copy = dragSprite.get();
-    const eng::Size size = copy->contentSize();
-    const eng::Vec2 hold{bit->positionX() + 0.75f * size.width,
-                         bit->positionY() + 0.75f * size.height};
-    copy->runAction(eng::sequence(
-        eng::moveTo(0.2, hold),
-        eng::repeat(eng::sequence(eng::rotateTo(0.08, -8), eng::rotateTo(0.08, 8)), 4),
-        eng::rotateTo(0.2, 0), eng::call([this, bit] {
-            AddParticle(this, bit->position(), false, true, 1000, true);
-            bit->runAction(eng::spawn(eng::moveBy(0.5, {0, -500}), eng::fadeTo(0.6, 0)));
-        }),
-        eng::delay(0.5), eng::call([this, bit] { AfterPluck(bit); }), eng::removeSelf()));
+    PluckOut(this, dragSprite.get(), bit, [this, bit] { AfterPluck(bit); });
 }
 
 void ToyRepairPart2::AfterPluck(eng::Sprite* bit) {
