@@ -18,10 +18,7 @@ class RedirectViewTest : public ShellTest {
   protected:
     void SetUp() override {
         ShellTest::SetUp();
-        host.adPause = 0;
-        launch();
-        runEmptyScene();
-        clearTrace();
+        launchToEmptyScene();
     }
     // Host calls up to the new scene's own (its screen name and whatever it asks for).
     std::vector<std::string> callsBeforeScene() const {

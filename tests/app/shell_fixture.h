@@ -57,6 +57,15 @@ class ShellTest : public gametest::GameTest {
         clearTrace();
     }
 
+    // The game launched without the full-screen advertisement's pause, an empty scene running;
+    // the trace starts there.
+    void launchToEmptyScene(eng::Size frame = {1080, 2340}) {
+        host.adPause = 0;
+        launch(frame);
+        runEmptyScene();
+        clearTrace();
+    }
+
     // Content point to world point.
     static eng::Vec2 content(float x, float y) { return {x, y + HeightAdjust}; }
     static eng::Vec2 content(eng::Vec2 p) { return content(p.x, p.y); }

@@ -49,10 +49,7 @@ class KitchenTest : public shelltest::ShellTest {
   protected:
     void SetUp() override {
         ShellTest::SetUp();
-        host.adPause = 0;
-        launch();
-        runEmptyScene();
-        clearTrace();
+        launchToEmptyScene();
         WhichLevel = 3;
         RedirectView(3);
         frames(1);

@@ -33,9 +33,7 @@ class PlayroomTest : public shelltest::ShellTest {
   protected:
     void SetUp() override {
         ShellTest::SetUp();
-        host.adPause = 0;
-        launch();
-        runEmptyScene();
+        launchToEmptyScene();
         enterRoom(seed);
     }
 

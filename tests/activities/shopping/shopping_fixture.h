@@ -34,10 +34,7 @@ class ShoppingTest : public shelltest::ShellTest {
   protected:
     void SetUp() override {
         ShellTest::SetUp();
-        host.adPause = 0;
-        launch(frameSize());
-        runEmptyScene();
-        clearTrace();
+        launchToEmptyScene(frameSize());
         WhichLevel = 8;
         RedirectView(8);
         frames(1);
