@@ -202,6 +202,22 @@ void blendOnto(pixman_image_t* frame, pixman_image_t* source, int dx, int dy,
     composite(frame, source, dx, dy, rim, opacity, tint, blend);
 }
 
+// How far past a rectangle of source pixels drawn through lin (no translation) the bilinear
+// filter still reads it, in source pixels along each frame axis, beyond what a frame pixel of
+// margin around the drawn rectangle already holds. A frame pixel reads the source half a
+// source pixel around its centre, which lands up to a 65536th of a source pixel off for each
+// frame pixel it lies from the picture's corner (pixman's fixed point). A picture scaled or
+// turned to less than two frame pixels a source pixel needs none.
+struct Reach {
+    double x, y;
+};
+Reach filterReach(const Mat& lin, double extent) {
+    const double half = 0.5 + (extent + 2) / 65536;
+    const double across = std::fabs(lin.a) + std::fabs(lin.c);
+    const double down = std::fabs(lin.b) + std::fabs(lin.d);
+    return {std::max(0.0, half - 1 / across), std::max(0.0, half - 1 / down)};
+}
+
 // The boxes that hold a picture drawn through lin (no translation) within r, in the same
 // coordinates: a turned picture fills only part of its bounding box, so rows are banded
 // around it.
@@ -213,11 +229,17 @@ std::vector<pixman_box32_t> pictureSpans(const Mat& lin, int sw, int sh, const B
         spans.push_back(toPixman(r));
         return spans;
     }
+    const double extent =
+        std::max({std::abs(r.x0), std::abs(r.x1)}) + std::max({std::abs(r.y0), std::abs(r.y1)});
+    const Reach reach = filterReach(lin, extent);
+    // A quad around the filter's reach: grown by the larger reach on every side, it lies
+    // within a frame pixel of every point the filter reads the picture from.
+    const double g = std::max(reach.x, reach.y);
     std::vector<Pt> quad(4);
-    lin.apply(0, 0, quad[0].x, quad[0].y);
-    lin.apply(sw, 0, quad[1].x, quad[1].y);
-    lin.apply(sw, sh, quad[2].x, quad[2].y);
-    lin.apply(0, sh, quad[3].x, quad[3].y);
+    lin.apply(-g, -g, quad[0].x, quad[0].y);
+    lin.apply(sw + g, -g, quad[1].x, quad[1].y);
+    lin.apply(sw + g, sh + g, quad[2].x, quad[2].y);
+    lin.apply(-g, sh + g, quad[3].x, quad[3].y);
     for (int y = r.y0; y < r.y1; y += kBandRows) {
         const int y1 = std::min(y + kBandRows, r.y1);
         // One pixel of margin on every side for the filtered edge.
@@ -622,8 +644,9 @@ void PixmanCanvas::drawTexture(const Texture& texture, Rect src, Rect dst, const
     } else {
         const Mat lin{forward.a, forward.b, forward.c, forward.d, 0, 0};
         auto bounded = [](double v) { return int(std::clamp(v, -kFarAway, kFarAway)); };
-        // The pixels around a rectangle of source pixels, with a pixel of margin for the
-        // filtered edge; (x0, y0) - (x1, y1) is the rectangle's own extent.
+        // The pixels the filter can read a rectangle of source pixels into: a pixel of margin
+        // around it, and the filter's reach beyond that; (x0, y0) - (x1, y1) is the
+        // rectangle's own extent.
         auto touched = [&](const Box& b, double& x0, double& y0, double& x1, double& y1) {
             double bx[4], by[4];
             lin.apply(b.x0, b.y0, bx[0], by[0]);
@@ -632,17 +655,20 @@ void PixmanCanvas::drawTexture(const Texture& texture, Rect src, Rect dst, const
             lin.apply(b.x1, b.y1, bx[3], by[3]);
             x0 = *std::min_element(bx, bx + 4), x1 = *std::max_element(bx, bx + 4);
             y0 = *std::min_element(by, by + 4), y1 = *std::max_element(by, by + 4);
-            return Box{bounded(std::floor(x0) - 1), bounded(std::floor(y0) - 1),
-                       bounded(std::ceil(x1) + 1), bounded(std::ceil(y1) + 1)};
+            const Reach reach = filterReach(lin, std::max(std::fabs(x0), std::fabs(x1)) +
+                                                     std::max(std::fabs(y0), std::fabs(y1)));
+            const double rx = reach.x * (std::fabs(lin.a) + std::fabs(lin.c));
+            const double ry = reach.y * (std::fabs(lin.b) + std::fabs(lin.d));
+            return Box{bounded(std::floor(x0 - rx) - 1), bounded(std::floor(y0 - ry) - 1),
+                       bounded(std::ceil(x1 + rx) + 1), bounded(std::ceil(y1 + ry) + 1)};
         };
         double x0, y0, x1, y1;
         op.local = touched({0, 0, sw, sh}, x0, y0, x1, y1);
         if (!(x1 - x0 < kFarAway && y1 - y0 < kFarAway)) return;
-        // The filter reads half a source pixel around each sample: a source pixel's margin
-        // around the visible ones holds all it can take from them.
-        const Box around{seen.x0 - 1, seen.y0 - 1, seen.x1 + 1, seen.y1 + 1};
+        // Outside the visible pixels the picture is transparent: the filter takes nothing
+        // from there.
         if (!(seen == Box{0, 0, sw, sh}))
-            op.local = intersect(op.local, touched(around, x0, y0, x1, y1));
+            op.local = intersect(op.local, touched(seen, x0, y0, x1, y1));
         op.box = intersect(op.local.shifted(ox, oy), frame);
         const bool upright = std::fabs(forward.b) < 1e-6 && std::fabs(forward.c) < 1e-6;
         if (!inner.empty() && upright) {
