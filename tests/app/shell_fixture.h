@@ -66,6 +66,16 @@ class ShellTest : public gametest::GameTest {
         clearTrace();
     }
 
+    // The game launched without the full-screen advertisement's pause, a scene of T alone
+    // running; its layer, or null.
+    template <class T>
+    T* launchInto() {
+        host.adPause = 0;
+        launch();
+        runScene(T::createScene());
+        return screen<T>();
+    }
+
     // Content point to world point.
     static eng::Vec2 content(float x, float y) { return {x, y + HeightAdjust}; }
     static eng::Vec2 content(eng::Vec2 p) { return content(p.x, p.y); }

@@ -16,10 +16,7 @@ class CookingTest : public shelltest::ShellTest {
   protected:
     void SetUp() override {
         ShellTest::SetUp();
-        host.adPause = 0;
-        launch();
-        runScene(T::createScene());
-        layer = screen<T>();
+        layer = launchInto<T>();
         ASSERT_NE(layer, nullptr);
         advance(2.1);  // the tools are in and the touches on
     }

@@ -12,10 +12,7 @@ class CakeDecorationTest : public shelltest::ShellTest {
   protected:
     void SetUp() override {
         ShellTest::SetUp();
-        host.adPause = 0;
-        launch();
-        runScene(CakeDecoration::createScene());
-        layer = screen<CakeDecoration>();
+        layer = launchInto<CakeDecoration>();
         ASSERT_NE(layer, nullptr);
     }
     eng::Vec2 at(eng::Vec2 p) const { return layer->convertToWorldSpace(p); }
