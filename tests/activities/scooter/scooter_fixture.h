@@ -118,20 +118,15 @@ class ScooterTest : public shelltest::ShellTest {
     // The shower is held 200 right of and 100 above the finger.
     static constexpr eng::Vec2 kShowerOverBody{300, 350};
 
-    int Soap() {
-        WaitForTool(Scooter::kSponge);
-        downAt(PickPoint(Scooter::kSponge));
-        const int events =
-            RubUntil(kSpongeOverBody, 400, [] { return dirt()->opacity() <= Scooter::kSoaped; });
-        upAt(kSpongeOverBody);
-        return events;
-    }
-    int Rinse() {
-        WaitForTool(Scooter::kShower);
-        downAt(PickPoint(Scooter::kShower));
-        const int events =
-            RubUntil(kShowerOverBody, 400, [] { return dirt()->opacity() <= Scooter::kRinsed; });
-        upAt(kShowerOverBody);
+    int Soap() { return RubDirt(Scooter::kSponge, kSpongeOverBody, Scooter::kSoaped); }
+    int Rinse() { return RubDirt(Scooter::kShower, kShowerOverBody, Scooter::kRinsed); }
+    // Tool `tool` rubbed with the finger at `over` until the dirt's opacity is down to `until`;
+    // returns the number of events.
+    int RubDirt(int tool, eng::Vec2 over, int until) {
+        WaitForTool(tool);
+        downAt(PickPoint(tool));
+        const int events = RubUntil(over, 400, [until] { return dirt()->opacity() <= until; });
+        upAt(over);
         return events;
     }
     // The towel over each drop in turn (it is held 100 above the finger).
