@@ -206,8 +206,9 @@ void blendOnto(pixman_image_t* frame, pixman_image_t* source, int dx, int dy,
 // filter still reads it, in source pixels along each frame axis, beyond what a frame pixel of
 // margin around the drawn rectangle already holds. A frame pixel reads the source half a
 // source pixel around its centre, which lands up to a 65536th of a source pixel off for each
-// frame pixel it lies from the picture's corner (pixman's fixed point). A picture scaled or
-// turned to less than two frame pixels a source pixel needs none.
+// frame pixel it lies from the picture's corner (pixman's fixed point). A picture whose source
+// pixel spans less than about two frame pixels along an axis (scaled up less than twice, or
+// turned and not scaled) needs none there.
 struct Reach {
     double x, y;
 };

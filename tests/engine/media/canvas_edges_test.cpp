@@ -23,7 +23,7 @@ using eng::PixmanCanvas;
 using eng::Rect;
 using eng::Texture;
 
-constexpr int kSize = 96;
+constexpr int kSize = 128;
 constexpr eng::Color4 kBackdrop{20, 30, 40, 255};
 const uint32_t kBackground = opaque(kBackdrop.r, kBackdrop.g, kBackdrop.b);
 
@@ -71,13 +71,13 @@ std::vector<uint32_t> reference(const Texture& t, const Linear& lin, int ox, int
     pixman_image_t* source =
         pixman_image_create_bits(PIXMAN_a8r8g8b8, t.width(), t.height(),
                                  const_cast<uint32_t*>(t.pixels().data()), t.width() * 4);
-    const double id = 1.0 / (lin.a * lin.d - lin.b * lin.c);
-    pixman_f_transform_t inverse{};
-    inverse.m[0][0] = lin.d * id;
-    inverse.m[0][1] = -lin.c * id;
-    inverse.m[1][0] = -lin.b * id;
-    inverse.m[1][1] = lin.a * id;
-    inverse.m[2][2] = 1;
+    pixman_f_transform_t forward{}, inverse;
+    forward.m[0][0] = lin.a;
+    forward.m[0][1] = lin.c;
+    forward.m[1][0] = lin.b;
+    forward.m[1][1] = lin.d;
+    forward.m[2][2] = 1;
+    EXPECT_TRUE(pixman_f_transform_invert(&inverse, &forward));
     pixman_transform_t fixed;
     EXPECT_TRUE(pixman_transform_from_pixman_f_transform(&fixed, &inverse));
     pixman_image_set_transform(source, &fixed);
@@ -140,6 +140,7 @@ TEST(CanvasEdgesTest, AScaledPictureIsDrawnOutToItsFilteredEdge) {
         {"halved", 60, 50, 0, {0.5, 0, 0, 0.5}},
         {"turned at 3x", 12, 9, 0, turned(3, 7)},
         {"turned at 4x", 10, 7, 0, turned(4, 12)},
+        {"turned at 4x, drawn in bands of rows", 16, 12, 0, turned(4, 12)},
         {"turned at 1x", 30, 24, 0, turned(1, 12)},
         {"see-through rim at 6x", 14, 11, 2, {6, 0, 0, 6}},
         {"see-through rim turned at 4x", 14, 11, 2, turned(4, -5)},
@@ -156,7 +157,7 @@ TEST(CanvasEdgesTest, AScaledPictureIsDrawnOutToItsFilteredEdge) {
             for (PixmanCanvas* c : {&canvas, &plain}) {
                 c->beginFrame();
                 c->clear(kBackdrop);
-                corner = draw(*c, *t, k.lin, 47.7 + frame, 48.3 + frame / 2);
+                corner = draw(*c, *t, k.lin, 63.7 + frame, 64.3 + frame / 2);
             }
             const auto [ox, oy] = corner;
             const std::vector<uint32_t> expected = reference(*t, k.lin, ox, oy);
