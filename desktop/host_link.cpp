@@ -32,6 +32,26 @@ bool callHost(const char* method, const char* signature, const std::string* a,
     return !failed;
 }
 
+// The host's clock is ticked every frame: its class and method are looked up once per VM, not
+// once per frame.
+struct Ticker {
+    JavaVM* vm = nullptr;   // the VM the two below belong to
+    jclass host = nullptr;  // a global reference
+    jmethodID tick = nullptr;
+};
+Ticker ticker;
+
+void linkTicker() {
+    if (ticker.vm == eng::jni::vm()) return;
+    ticker = Ticker{};
+    eng::jni::MethodInfo info;
+    if (!eng::jni::getStaticMethodInfo(info, kHost, "tick", "(D)V")) return;
+    ticker.host = static_cast<jclass>(info.env->NewGlobalRef(info.classID));
+    ticker.tick = ticker.host ? info.methodID : nullptr;
+    ticker.vm = eng::jni::vm();
+    eng::jni::deleteLocalRefs(info);
+}
+
 }  // namespace
 
 std::string hostClassPath(HostKind kind) {
@@ -50,6 +70,7 @@ bool startHost(HostKind kind, const std::vector<std::string>& options,
     std::string classPath = hostClassPath(kind);
     if (!extraClassPath.empty()) classPath += ":" + extraClassPath;
     if (!startJavaVM(classPath, options) || !linkHostTrace()) return false;
+    linkTicker();
     const std::string& writable = eng::Files::get().writablePath();
     return writable.empty() || configureHost("writable", writable);
 }
@@ -64,11 +85,10 @@ bool configureHostNoConsent() {
 }
 
 void tickHost(double gameSeconds) {
-    eng::jni::MethodInfo info;
-    if (!eng::jni::getStaticMethodInfo(info, kHost, "tick", "(D)V")) return;
-    info.env->CallStaticVoidMethod(info.classID, info.methodID, static_cast<jdouble>(gameSeconds));
-    eng::jni::clearException(info.env);
-    eng::jni::deleteLocalRefs(info);
+    JNIEnv* env = eng::jni::env();
+    if (!env || !ticker.tick || ticker.vm != eng::jni::vm()) return;
+    env->CallStaticVoidMethod(ticker.host, ticker.tick, static_cast<jdouble>(gameSeconds));
+    eng::jni::clearException(env);
 }
 
 std::string hostState() {
