@@ -38,5 +38,10 @@ Font* openFont(const std::string& path, int points, int outline, std::string& er
 // outline on every side.
 bool renderText(Font* font, const std::string& text, Color4 color, int wrap, LineAlign align,
                 Image& out, std::string& error);
+// The size renderText gives the text, found without drawing it. False, drawing being the only
+// way to know, for text broken into lines (at newlines or at wrap pixels), for a font whose line
+// spacing is taller than its glyphs, and for text renderText cannot draw.
+bool measureText(Font* font, const std::string& text, int wrap, int& width, int& height,
+                 std::string& error);
 
 }  // namespace eng::codec

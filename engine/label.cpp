@@ -67,6 +67,42 @@ uint32_t over(uint32_t src, uint32_t dst) {
     return out;
 }
 
+// What the text draws: the plain glyphs over their outline when the label has one.
+struct TextLook {
+    std::string text;
+    codec::Font* font;
+    codec::Font* outlined;  // null without an outline
+    Color4 color, outlineColor;
+    int outline, wrap;
+    codec::LineAlign align;
+};
+
+// False, with the reason logged, when the plain text cannot be drawn.
+bool drawText(const TextLook& look, codec::Image& out) {
+    codec::Image inner;
+    std::string error;
+    if (!codec::renderText(look.font, look.text, look.color, look.wrap, look.align, inner, error)) {
+        log("cannot render text \"%s\": %s", look.text.c_str(), error.c_str());
+        return false;
+    }
+    codec::Image ring;
+    if (!look.outlined || !codec::renderText(look.outlined, look.text, look.outlineColor, look.wrap,
+                                             look.align, ring, error)) {
+        out = std::move(inner);
+        return true;
+    }
+    // The outline glyphs are the plain ones grown by the outline on every side.
+    for (int y = 0; y < inner.height; ++y)
+        for (int x = 0; x < inner.width; ++x) {
+            const int ux = x + look.outline, uy = y + look.outline;
+            if (ux >= ring.width || uy >= ring.height) continue;
+            uint32_t& d = ring.pixels[size_t(uy) * size_t(ring.width) + size_t(ux)];
+            d = over(inner.pixels[size_t(y) * size_t(inner.width) + size_t(x)], d);
+        }
+    out = std::move(ring);
+    return true;
+}
+
 }  // namespace
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float size) {
@@ -130,37 +166,38 @@ void Label::rebuild() {
         setContentSize(box);
         return;
     }
-    const codec::LineAlign align = hAlign_ == TextHAlign::Center  ? codec::LineAlign::Center
-                                   : hAlign_ == TextHAlign::Right ? codec::LineAlign::Right
-                                                                  : codec::LineAlign::Left;
-    const int wrap = int(boxW_);
-    codec::Image inner;
+    const TextLook look{text_,
+                        font,
+                        outline_ > 0 ? openFont(fontFile(font_), points, outline_) : nullptr,
+                        textColor_,
+                        outlineColor_,
+                        outline_,
+                        int(boxW_),
+                        hAlign_ == TextHAlign::Center  ? codec::LineAlign::Center
+                        : hAlign_ == TextHAlign::Right ? codec::LineAlign::Right
+                                                       : codec::LineAlign::Left};
+    // Most labels are drawn rarely or never (a headless run draws none), so the text is drawn
+    // when the picture is first drawn; only a size the font cannot tell without drawing (wrapped
+    // or several lines) has it drawn now.
+    int w = 0, h = 0;
     std::string error;
-    if (!codec::renderText(font, text_, textColor_, wrap, align, inner, error)) {
-        log("cannot render text \"%s\": %s", text_.c_str(), error.c_str());
-        setContentSize(box);
-        return;
+    if (codec::measureText(look.outlined ? look.outlined : font, text_, look.wrap, w, h, error)) {
+        rendered_ = std::make_shared<Texture>(text_, w, h, Texture::DecodeLater{}, [look] {
+            codec::Image image;
+            Texture::Decoded d;
+            if (drawText(look, image)) d.pixels = std::move(image.pixels);
+            return d;
+        });
+    } else {
+        codec::Image image;
+        if (!drawText(look, image)) {
+            setContentSize(box);
+            return;
+        }
+        w = image.width;
+        h = image.height;
+        rendered_ = std::make_shared<Texture>(text_, w, h, std::move(image.pixels));
     }
-    int w = inner.width, h = inner.height;
-    std::vector<uint32_t> pixels = std::move(inner.pixels);
-    codec::Font* outlined = outline_ > 0 ? openFont(fontFile(font_), points, outline_) : nullptr;
-    codec::Image ring;
-    if (outlined && codec::renderText(outlined, text_, outlineColor_, wrap, align, ring, error)) {
-        // The outline glyphs are the plain ones grown by the outline on every side.
-        std::vector<uint32_t> under = std::move(ring.pixels);
-        const int ow = ring.width, oh = ring.height;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const int ux = x + outline_, uy = y + outline_;
-                if (ux >= ow || uy >= oh) continue;
-                uint32_t& d = under[size_t(uy) * size_t(ow) + size_t(ux)];
-                d = over(pixels[size_t(y) * size_t(w) + size_t(x)], d);
-            }
-        pixels = std::move(under);
-        w = ow;
-        h = oh;
-    }
-    rendered_ = std::make_shared<Texture>(text_, w, h, std::move(pixels));
     setContentSize({boxW_ > 0 ? boxW_ : float(w), boxH_ > 0 ? boxH_ : float(h)});
 }
 

@@ -34,6 +34,10 @@ class Label : public Node {
     // Wrap width and box height; 0 means no box.
     void setDimensions(float width, float height);
 
+    // The picture of the text (null without text). A single line is drawn into it when the
+    // label is first drawn; wrapped or broken text, whose size only drawing tells, at once.
+    const TexturePtr& texture() const { return rendered_; }
+
     void draw(Canvas& canvas, const Affine& toFrame) const override;
 
   private:

@@ -147,4 +147,25 @@ bool renderText(Font* font, const std::string& text, Color4 c, int wrap, LineAli
     return take(surface, out, error);
 }
 
+bool measureText(Font* font, const std::string& text, int wrap, int& width, int& height,
+                 std::string& error) {
+    if (wrap > 0 || text.find_first_of("\r\n") != std::string::npos) {
+        error = "text broken into lines";
+        return false;
+    }
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font->ttf, text.c_str(), &w, &h) != 0 || w <= 0) {
+        error = *TTF_GetError() ? TTF_GetError() : "text of no width";
+        return false;
+    }
+    // A drawn line's height may also follow the line spacing when that is the taller.
+    if (h < TTF_FontLineSkip(font->ttf)) {
+        error = "a line spaced taller than its glyphs";
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
 }  // namespace eng::codec

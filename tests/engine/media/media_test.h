@@ -12,6 +12,7 @@
 
 #include "engine/files.h"
 #include "engine/geometry.h"
+#include "engine/render/pixman/pixman_canvas.h"
 #include "engine/render_texture.h"
 #include "engine/sprite.h"
 #include "tests/engine/services/temp_dir.h"
@@ -39,6 +40,12 @@ inline ::testing::AssertionResult near(uint32_t actual, uint32_t expected, int t
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+// Draws the running scene onto a small canvas.
+inline void drawRunningScene() {
+    eng::PixmanCanvas canvas(64, 64);
+    eng::director().drawScene(canvas);
 }
 
 class MediaTest : public brimwell::test::EngineTest {

@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "engine/action.h"
-#include "engine/render/pixman/pixman_canvas.h"
 #include "engine/sprite.h"
 #include "tests/engine/media/media_test.h"
 
@@ -50,12 +49,6 @@ TEST_F(PictureTest, MissingPictureIsAMagentaPlaceholderLoggedOnce) {
     std::fclose(f);
     EXPECT_TRUE(eng::loadTexture("broken.png")->isPlaceholder());
     EXPECT_TRUE(traced("log", "bad asset: broken.png: "));
-}
-
-// Draws the running scene onto a small canvas.
-void drawRunningScene() {
-    eng::PixmanCanvas canvas(64, 64);
-    eng::director().drawScene(canvas);
 }
 
 // Spoils the pixels of a PNG in place: its chunks keep their lengths, so only decoding tells.
