@@ -31,12 +31,6 @@ Affine flipY(float h) {
     return Affine{1, 0, 0, -1, 0, h};
 }
 
-void draw(PixmanCanvas& c, const Texture& t, const Affine& m, uint8_t opacity = 255,
-          Color3 tint = eng::colors::white, BlendMode blend = BlendMode::Normal) {
-    const Rect whole{0, 0, float(t.width()), float(t.height())};
-    c.drawTexture(t, whole, whole, m, opacity, tint, blend);
-}
-
 TEST(PixmanCanvasTest, PlacesAPictureUprightWithLocalYUp) {
     PixmanCanvas c(20, 20);
     c.clear({0, 0, 0, 255});

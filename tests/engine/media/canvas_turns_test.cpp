@@ -17,13 +17,7 @@ namespace {
 
 using eng::Affine;
 using eng::PixmanCanvas;
-using eng::Rect;
 using eng::Texture;
-
-void draw(PixmanCanvas& c, const Texture& t, const Affine& m) {
-    const Rect whole{0, 0, float(t.width()), float(t.height())};
-    c.drawTexture(t, whole, whole, m, 255, eng::colors::white, eng::BlendMode::Normal);
-}
 
 // A see-through picture w x h with a 2 x 2 opaque dot at its centre and one at (1, 1).
 std::shared_ptr<Texture> dots(int w, int h) {

@@ -42,6 +42,14 @@ inline ::testing::AssertionResult near(uint32_t actual, uint32_t expected, int t
     return ::testing::AssertionSuccess();
 }
 
+// Draws the whole of a picture through `m` (local points, y up, onto frame pixels).
+inline void draw(eng::PixmanCanvas& c, const eng::Texture& t, const eng::Affine& m,
+                 uint8_t opacity = 255, eng::Color3 tint = eng::colors::white,
+                 eng::BlendMode blend = eng::BlendMode::Normal) {
+    const eng::Rect whole{0, 0, float(t.width()), float(t.height())};
+    c.drawTexture(t, whole, whole, m, opacity, tint, blend);
+}
+
 // Draws the running scene onto a small canvas.
 inline void drawRunningScene() {
     eng::PixmanCanvas canvas(64, 64);
